@@ -1,0 +1,5 @@
+if(SSAP_SANITIZE)
+  list(JOIN SSAP_SANITIZE "," _ssap_sanitizers)
+  add_compile_options(-fsanitize=${_ssap_sanitizers} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+  add_link_options(-fsanitize=${_ssap_sanitizers})
+endif()

@@ -1,0 +1,170 @@
+#include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/os_error.h"
+#include "platform/system.h"
+#include "platform/utf8.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+// setenv/unsetenv need NUL-terminated texts; a name with '=' or an embedded
+// NUL cannot name a variable.
+bool valid_env_name(std::string_view name) {
+  return !name.empty() && name.find('=') == std::string_view::npos &&
+         name.find('\0') == std::string_view::npos;
+}
+
+}  // namespace
+
+std::optional<std::string> env_get(std::string_view name) {
+  if (!valid_env_name(name)) return std::nullopt;
+  const char* value = ::getenv(std::string(name).c_str());
+  if (value == nullptr) return std::nullopt;
+  std::string text(value);
+  if (!is_valid_utf8(text)) return std::nullopt;
+  return text;
+}
+
+bool env_is_set(std::string_view name) {
+  return valid_env_name(name) && ::getenv(std::string(name).c_str()) != nullptr;
+}
+
+void env_set(std::string_view name, std::string_view value) {
+  const std::string context = "setenv(" + std::string(name) + ")";
+  if (!valid_env_name(name) || value.find('\0') != std::string_view::npos) {
+    throw OsError(context, EINVAL);
+  }
+  if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
+    throw OsError(context, errno);
+  }
+}
+
+void env_remove(std::string_view name) {
+  const std::string context = "unsetenv(" + std::string(name) + ")";
+  if (!valid_env_name(name)) throw OsError(context, EINVAL);
+  if (::unsetenv(std::string(name).c_str()) != 0) throw OsError(context, errno);
+}
+
+std::vector<std::string> env_names() {
+  std::vector<std::string> names;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) {
+    std::string_view text(*entry);
+    std::string_view name = text.substr(0, text.find('='));
+    if (!name.empty() && is_valid_utf8(name)) names.emplace_back(name);
+  }
+  return names;
+}
+
+bool env_names_equal(std::string_view a, std::string_view b) { return a == b; }
+
+std::uint32_t process_id() { return static_cast<std::uint32_t>(::getpid()); }
+
+std::uint64_t thread_id() {
+#if defined(__linux__)
+  return static_cast<std::uint64_t>(::syscall(SYS_gettid));
+#elif defined(__APPLE__)
+  std::uint64_t id = 0;
+  ::pthread_threadid_np(nullptr, &id);
+  return id;
+#else
+  return reinterpret_cast<std::uint64_t>(::pthread_self());
+#endif
+}
+
+void set_os_thread_name(std::string_view name) {
+#if defined(__linux__)
+  // The kernel keeps at most 15 bytes of a thread's name.
+  std::string shortened(name.substr(0, 15));
+  ::pthread_setname_np(::pthread_self(), shortened.c_str());
+#elif defined(__APPLE__)
+  ::pthread_setname_np(std::string(name).c_str());
+#else
+  (void)name;
+#endif
+}
+
+std::size_t logical_processor_count() {
+#if defined(__linux__)
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) {
+    return static_cast<std::size_t>(CPU_COUNT(&set));
+  }
+#endif
+  long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+std::string temp_dir() {
+  const char* value = ::getenv("TMPDIR");
+  if (value != nullptr && *value != '\0') return value;
+  return "/tmp";
+}
+
+std::string current_dir() {
+  std::string buffer(256, '\0');
+  for (;;) {
+    if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
+      buffer.resize(std::strlen(buffer.c_str()));
+      return buffer;
+    }
+    if (errno != ERANGE) throw OsError("getcwd", errno);
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+bool is_absolute_path(std::string_view path) { return !path.empty() && path.front() == '/'; }
+
+std::string join_path(std::string_view base, std::string_view name) {
+  std::string joined(base);
+  if (!joined.empty() && joined.back() != '/') joined += '/';
+  joined += name;
+  return joined;
+}
+
+std::optional<std::string> executable_path() {
+#if defined(__linux__)
+  std::string buffer(256, '\0');
+  for (;;) {
+    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < buffer.size()) {
+      buffer.resize(static_cast<std::size_t>(length));
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+#else
+  return std::nullopt;
+#endif
+}
+
+std::string_view executable_suffix() noexcept { return ""; }
+
+bool os_random_bytes(std::span<std::byte> out) noexcept {
+  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < out.size()) {
+    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    done += static_cast<std::size_t>(got);
+  }
+  ::close(fd);
+  return done == out.size();
+}
+
+}  // namespace platform

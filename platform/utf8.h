@@ -1,0 +1,13 @@
+// UTF-8 validity, shared by the environment's "valid text" rule and the
+// lenient decoder's fast path.
+#pragma once
+
+#include <string_view>
+
+namespace platform {
+
+// True when `bytes` is well-formed UTF-8 (no surrogates, no overlongs,
+// nothing above U+10FFFF).
+bool is_valid_utf8(std::string_view bytes) noexcept;
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+// Counts and lists kept while a listing or a run goes on; the summary and
+// the run's success follow from them.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "runner/log_file.h"
+#include "runner/outcome.h"
+
+namespace ssap {
+
+struct TalliedScenario {
+  const ScenarioDescriptor* descriptor = nullptr;
+  std::string output;
+};
+
+struct RunTally {
+  std::size_t total = 0;
+  std::size_t passed = 0;
+  std::size_t failed = 0;
+  std::size_t ignored = 0;
+  std::size_t measured = 0;
+  std::size_t filtered_out = 0;
+  std::vector<TalliedScenario> successes;
+  std::vector<TalliedScenario> failures;
+  std::vector<TalliedScenario> time_failures;
+  std::vector<TalliedScenario> ignores;
+  Duration elapsed{};
+  bool show_output = false;
+  std::unique_ptr<LogFile> log_file;  // present when a log file was asked for
+};
+
+struct ListTally {
+  std::size_t tests = 0;
+  std::size_t benchmarks = 0;
+  std::size_t ignored = 0;
+  std::unique_ptr<LogFile> log_file;
+};
+
+}  // namespace ssap
