@@ -1,0 +1,129 @@
+#include "platform/wide_win32.h"
+
+#include <cstdint>
+
+namespace platform {
+
+static_assert(sizeof(wchar_t) == 2, "the Windows API's wchar_t is a UTF-16 code unit");
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+
+void append_utf16(std::wstring& out, char32_t cp) {
+  if (cp < 0x10000) {
+    out += static_cast<wchar_t>(cp);
+  } else {
+    cp -= 0x10000;
+    out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+    out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+  }
+}
+
+void append_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// Converts UTF-16 to UTF-8; an unpaired surrogate becomes U+FFFD, or ends the
+// conversion with false when `strict`.
+bool to_utf8(std::wstring_view in, std::string& out, bool strict) {
+  out.reserve(in.size());
+  for (std::size_t i = 0; i < in.size(); ++i) {
+    const auto unit = static_cast<char32_t>(static_cast<std::uint16_t>(in[i]));
+    char32_t cp = unit;
+    if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < in.size()) {
+      const auto next = static_cast<char32_t>(static_cast<std::uint16_t>(in[i + 1]));
+      if (next >= 0xDC00 && next <= 0xDFFF) {
+        cp = 0x10000 + ((unit - 0xD800) << 10) + (next - 0xDC00);
+        ++i;
+      }
+    }
+    if (cp >= 0xD800 && cp <= 0xDFFF) {
+      if (strict) return false;
+      cp = kReplacement;
+    }
+    append_utf8(out, cp);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::wstring widen(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t n = utf8.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const unsigned char lead = p[i];
+    if (lead < 0x80) {
+      out += static_cast<wchar_t>(lead);
+      ++i;
+      continue;
+    }
+    // The same table as the validity check: the allowed range of the second
+    // byte depends on the lead, which rules out overlongs and surrogates.
+    unsigned char lo = 0x80, hi = 0xBF;
+    std::size_t extra = 0;
+    char32_t cp = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      extra = 1, cp = lead & 0x1Fu;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      extra = 2, cp = lead & 0x0Fu;
+      if (lead == 0xE0) lo = 0xA0;
+      if (lead == 0xED) hi = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      extra = 3, cp = lead & 0x07u;
+      if (lead == 0xF0) lo = 0x90;
+      if (lead == 0xF4) hi = 0x8F;
+    } else {
+      out += static_cast<wchar_t>(kReplacement);
+      ++i;
+      continue;
+    }
+    // A maximal valid prefix of a sequence is replaced by one U+FFFD.
+    std::size_t k = 1;
+    for (; k <= extra && i + k < n; ++k) {
+      const unsigned char byte = p[i + k];
+      const unsigned char min = k == 1 ? lo : 0x80, max = k == 1 ? hi : 0xBF;
+      if (byte < min || byte > max) break;
+      cp = (cp << 6) | (byte & 0x3Fu);
+    }
+    if (k <= extra) {
+      out += static_cast<wchar_t>(kReplacement);
+    } else {
+      append_utf16(out, cp);
+    }
+    i += k;
+  }
+  return out;
+}
+
+std::string narrow(std::wstring_view utf16) {
+  std::string out;
+  to_utf8(utf16, out, false);
+  return out;
+}
+
+std::optional<std::string> narrow_strict(std::wstring_view utf16) {
+  std::string out;
+  if (!to_utf8(utf16, out, true)) return std::nullopt;
+  return out;
+}
+
+}  // namespace platform
