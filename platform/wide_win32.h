@@ -17,4 +17,11 @@ std::string narrow(std::wstring_view utf16);
 // UTF-16 to UTF-8, or nothing when `utf16` holds an unpaired surrogate.
 std::optional<std::string> narrow_strict(std::wstring_view utf16);
 
+// The exact forms keep whatever the system holds: an unpaired surrogate is
+// written as its own three-byte sequence (ill-formed as UTF-8, so it cannot
+// be mistaken for text), and widen_exact turns that sequence back into the
+// surrogate. narrow_exact then widen_exact gives back the same code units.
+std::string narrow_exact(std::wstring_view utf16);
+std::wstring widen_exact(std::string_view bytes);
+
 }  // namespace platform
