@@ -1,0 +1,93 @@
+#include "fixtures/decode_lenient.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <string>
+
+#include "tests/text/reference_decoder.h"
+
+namespace {
+
+const std::string R = "\xEF\xBF\xBD";  // U+FFFD
+
+struct DecodeCase {
+  std::string bytes;
+  std::string text;
+};
+
+TEST(DecodeLenient, ReplacesEachMaximalSubpart) {
+  const std::string ascii40(40, 'a');
+  const DecodeCase cases[] = {
+      {"", ""},
+      {"a\xFF" "b", "a" + R + "b"},
+      {"\xE2\x82", R},                      // cut off at the end
+      {"\xE2\x82" "A", R + "A"},
+      {"\xED\xA0\x80", R + R + R},          // encoded surrogate
+      {"\xC0\xAF", R + R},                  // overlong
+      {"\xE0\x80\xAF", R + R + R},          // overlong
+      {"\xF0\x9F\x98", R},                  // cut off at the end
+      {"\xF0\x9F\x98" "x\xF0\x9F\x98\x80", R + "x\xF0\x9F\x98\x80"},
+      {"\xF4\x90\x80\x80", R + R + R + R},  // above U+10FFFF
+      {"\xF5\x80", R + R},
+      {"\x80\xBF\xFE\xFF", R + R + R + R},  // lone continuations, never-valid bytes
+      {"\xC3\xA9\xC3", "\xC3\xA9" + R},
+      {"\xE2\xC3\xA9", R + "\xC3\xA9"},     // a lead byte ends the subpart before it
+      {ascii40 + "\xE2\x82", ascii40 + R},  // after whole ASCII blocks
+      {std::string(32, 'b') + "\xFF" + std::string(40, 'c'), std::string(32, 'b') + R + std::string(40, 'c')},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ssap::decode_lenient(c.bytes), c.text) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(DecodeLenient, KeepsWellFormedInputUnchanged) {
+  const std::string inputs[] = {
+      std::string("nul\0inside\r\nline two\n", 22),
+      "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xEF\xBB\xBF\xED\x9F\xBF",
+      std::string(100, 'x') + "\xC3\xA9" + std::string(31, 'y'),
+  };
+  for (const auto& bytes : inputs) {
+    EXPECT_EQ(ssap::decode_lenient(bytes), bytes) << testing::PrintToString(bytes);
+  }
+}
+
+// Bytes that sit on the edges of the lead and continuation ranges, so that
+// random inputs hit every row of the table and every way a sequence breaks.
+constexpr unsigned char INTERESTING[] = {
+    0x00, 0x0A, 0x0D, 0x41, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF, 0xC0, 0xC1, 0xC2,
+    0xDF, 0xE0, 0xE1, 0xEC, 0xED, 0xEE, 0xEF, 0xF0, 0xF1, 0xF3, 0xF4, 0xF5, 0xFE, 0xFF};
+
+std::string random_input(std::mt19937_64& rng, std::size_t max_length, unsigned ascii_percent) {
+  std::string bytes(static_cast<std::size_t>(rng() % (max_length + 1)), '\0');
+  for (char& c : bytes) {
+    const std::uint64_t draw = rng();
+    if (draw % 100 < ascii_percent) {
+      c = static_cast<char>('a' + (draw >> 8) % 26);
+    } else {
+      c = static_cast<char>(INTERESTING[(draw >> 8) % sizeof INTERESTING]);
+    }
+  }
+  return bytes;
+}
+
+TEST(DecodeLenient, AgreesWithTheReferenceDecoderOnRandomInput) {
+  std::mt19937_64 rng(0x5eeddecafULL);
+  struct Batch {
+    int count;
+    std::size_t max_length;
+    unsigned ascii_percent;
+  };
+  // Short inputs dense with edge bytes, then long mostly-ASCII ones that
+  // cross the block-wise ASCII path.
+  const Batch batches[] = {{20000, 12, 20}, {3000, 400, 95}};
+  for (const Batch& batch : batches) {
+    for (int n = 0; n < batch.count; ++n) {
+      const std::string bytes = random_input(rng, batch.max_length, batch.ascii_percent);
+      ASSERT_EQ(ssap::decode_lenient(bytes), ssap_test::reference_decode(bytes)) << testing::PrintToString(bytes);
+    }
+  }
+}
+
+}  // namespace
