@@ -1,0 +1,62 @@
+// Every option the runner accepts, in the order the help screen lists them.
+// Scanning, the repetition check and the help screen all walk this table.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string_view>
+
+namespace ssap {
+
+enum class OptionId : std::size_t {
+  IncludeIgnored,
+  Ignored,
+  ForceRunInProcess,
+  ExcludeShouldPanic,
+  Test,
+  Bench,
+  List,
+  FailFast,
+  Help,
+  Logfile,
+  NoCapture,
+  TestThreads,
+  Skip,
+  Quiet,
+  Exact,
+  Color,
+  Format,
+  ShowOutput,
+  Unstable,
+  ReportTime,
+  EnsureTime,
+  Shuffle,
+  ShuffleSeed,
+  NoCaptureAlias,  // same effect as NoCapture, kept off the help screen
+};
+
+inline constexpr std::size_t OPTION_COUNT = 24;
+
+enum class OptionValue { None, Single, Repeatable };
+
+struct OptionSpec {
+  char short_name = '\0';           // '\0' when the option has no short form
+  std::string_view long_name;       // empty when it has no long form
+  std::string_view hint;            // the value's placeholder on the help screen
+  OptionValue value = OptionValue::None;
+  bool listed = true;               // shown on the help screen
+  std::string_view description;
+
+  // The long name, or the short letter for an option without one.
+  std::string_view display_name() const noexcept {
+    return long_name.empty() ? std::string_view(&short_name, 1) : long_name;
+  }
+};
+
+extern const std::array<OptionSpec, OPTION_COUNT> OPTION_TABLE;
+
+inline const OptionSpec& option_spec(OptionId id) noexcept {
+  return OPTION_TABLE[static_cast<std::size_t>(id)];
+}
+
+}  // namespace ssap

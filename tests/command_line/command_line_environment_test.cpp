@@ -1,0 +1,145 @@
+// The environment variables that parsing reads, when it reads them, and the
+// fatal stops that bad values cause.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "parse_outcome.h"
+#include "scoped_environment.h"
+
+namespace ssap::testing {
+namespace {
+
+using std::chrono::milliseconds;
+
+const Args UNSTABLE{"-Zunstable-options"};
+
+Args unstable(Args more) {
+  Args args = UNSTABLE;
+  args.insert(args.end(), more.begin(), more.end());
+  return args;
+}
+
+class CommandLineEnvironment : public ::testing::Test {
+ protected:
+  void SetUp() override { environment.set(ALLOW_UNSTABLE_VARIABLE, "1"); }
+  ScopedEnvironment environment;
+};
+
+TEST_F(CommandLineEnvironment, CaptureOffVariableCountsUnlessZero) {
+  EXPECT_FALSE(options_of({}).no_capture);
+  for (const auto& [value, expected] : std::vector<std::pair<std::string, bool>>{
+           {"1", true}, {"", true}, {"00", true}, {"false", true}, {"0", false}}) {
+    SCOPED_TRACE(value);
+    environment.set(NOCAPTURE_VARIABLE, value);
+    EXPECT_EQ(options_of({}).no_capture, expected);
+  }
+  EXPECT_TRUE(options_of({"--no-capture"}).no_capture);
+  EXPECT_TRUE(options_of({"--nocapture"}).no_capture);
+}
+
+TEST_F(CommandLineEnvironment, ShuffleVariableCountsOnlyWithUnstableOptions) {
+  environment.set(SHUFFLE_VARIABLE, "1");
+  EXPECT_FALSE(options_of({}).shuffle);
+  EXPECT_TRUE(options_of(UNSTABLE).shuffle);
+  EXPECT_FALSE(options_of(UNSTABLE).shuffle_seed.has_value());
+  environment.set(SHUFFLE_VARIABLE, "0");
+  EXPECT_FALSE(options_of(UNSTABLE).shuffle);
+  EXPECT_TRUE(options_of(unstable({"--shuffle"})).shuffle);
+}
+
+TEST_F(CommandLineEnvironment, ShuffleSeedVariableSuppliesTheSeedOrStops) {
+  environment.set(SHUFFLE_SEED_VARIABLE, "+42");
+  EXPECT_FALSE(options_of({}).shuffle_seed.has_value());
+  EXPECT_EQ(options_of(UNSTABLE).shuffle_seed, 42u);
+  EXPECT_FALSE(options_of(UNSTABLE).shuffle);
+  EXPECT_EQ(options_of(unstable({"--shuffle-seed", "7"})).shuffle_seed, 7u);
+
+  for (const std::string value : {"abc", "", "-1", "18446744073709551616"}) {
+    SCOPED_TRACE(value);
+    environment.set(SHUFFLE_SEED_VARIABLE, value);
+    EXPECT_EQ(fatal_stop_of(UNSTABLE), "SCENARIO_SHUFFLE_SEED is `" + value + "`, should be a number.");
+    // A seed on the command line means the variable is never read.
+    EXPECT_EQ(options_of(unstable({"--shuffle-seed", "7"})).shuffle_seed, 7u);
+    EXPECT_FALSE(options_of({}).shuffle_seed.has_value());
+  }
+}
+
+TEST_F(CommandLineEnvironment, TimeOptionsTakeThresholdsFromTheirVariables) {
+  EXPECT_FALSE(options_of(UNSTABLE).time_options.has_value());
+  const RunOptions defaults = options_of(unstable({"--report-time"}));
+  ASSERT_TRUE(defaults.time_options.has_value());
+  EXPECT_EQ(*defaults.time_options, TimeOptions{});
+
+  environment.set(TIME_UNIT_VARIABLE, "+1,2");
+  environment.set(TIME_INTEGRATION_VARIABLE, "500,500");
+  environment.set(TIME_DOCTEST_VARIABLE, "0,18446744073709551615");
+  const RunOptions configured = options_of(unstable({"--ensure-time"}));
+  ASSERT_TRUE(configured.time_options.has_value());
+  const TimeOptions& time = *configured.time_options;
+  EXPECT_TRUE(time.fail_on_excess);
+  EXPECT_EQ(time.unit_threshold, (TimeThreshold{milliseconds(1), milliseconds(2)}));
+  EXPECT_EQ(time.integration_threshold, (TimeThreshold{milliseconds(500), milliseconds(500)}));
+  // Beyond what a duration holds the value saturates instead of wrapping.
+  EXPECT_EQ(time.doc_threshold, (TimeThreshold{milliseconds(0), milliseconds::max()}));
+  EXPECT_FALSE(options_of(unstable({"--report-time"})).time_options->fail_on_excess);
+}
+
+TEST_F(CommandLineEnvironment, MalformedThresholdsAreFatalStops) {
+  struct Case {
+    std::string_view variable;
+    std::string value;
+    std::string message;
+  };
+  const std::vector<Case> cases{
+      {TIME_UNIT_VARIABLE, "500",
+       "Duration variable SCENARIO_TIME_UNIT expected to have 2 numbers separated by comma, but got 500"},
+      {TIME_DOCTEST_VARIABLE, "",
+       "Duration variable SCENARIO_TIME_DOCTEST expected to have 2 numbers separated by comma, but got "},
+      {TIME_INTEGRATION_VARIABLE, "500, 600",
+       "Duration value in variable SCENARIO_TIME_INTEGRATION is expected to be a number, but got  600"},
+      {TIME_UNIT_VARIABLE, "5,6,7",
+       "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got 6,7"},
+      {TIME_UNIT_VARIABLE, "x,y", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got x"},
+      {TIME_UNIT_VARIABLE, ",5", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got "},
+      {TIME_UNIT_VARIABLE, "18446744073709551616,1",
+       "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got 18446744073709551616"},
+      {TIME_INTEGRATION_VARIABLE, "600,500", "Test execution warn time should be less or equal to the critical time"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
+    ScopedEnvironment scope;
+    scope.set(ALLOW_UNSTABLE_VARIABLE, "1");
+    scope.set(c.variable, c.value);
+    EXPECT_EQ(fatal_stop_of(unstable({"--report-time"})), c.message);
+    // Not read without a time option, nor when an earlier check fails.
+    EXPECT_FALSE(options_of(UNSTABLE).time_options.has_value());
+    EXPECT_EQ(error_of({"--report-time"}),
+              "The \"report-time\" flag is accepted only on the development channel of the toolchain, "
+              "with -Z unstable-options");
+  }
+}
+
+TEST_F(CommandLineEnvironment, FatalStopsComeBeforeTheLaterChecks) {
+  environment.set(TIME_UNIT_VARIABLE, "9,1");
+  EXPECT_EQ(fatal_stop_of(unstable({"--ensure-time", "--include-ignored", "--ignored", "--color", "x"})),
+            "Test execution warn time should be less or equal to the critical time");
+  environment.set(TIME_UNIT_VARIABLE, "1,9");
+  environment.set(SHUFFLE_SEED_VARIABLE, "x");
+  EXPECT_EQ(fatal_stop_of(unstable({"--test-threads", "0"})), "SCENARIO_SHUFFLE_SEED is `x`, should be a number.");
+}
+
+TEST_F(CommandLineEnvironment, ValuesThatAreNotTextCountAsUnset) {
+  environment.set(NOCAPTURE_VARIABLE, "\xFF");
+  if (!platform::env_is_set(NOCAPTURE_VARIABLE) || platform::env_get(NOCAPTURE_VARIABLE).has_value()) {
+    GTEST_SKIP() << "this platform cannot hold a variable value that is not valid text";
+  }
+  EXPECT_FALSE(options_of({}).no_capture);
+  environment.set(ALLOW_UNSTABLE_VARIABLE, "\xFF");
+  EXPECT_EQ(error_of(UNSTABLE), "the option `Z` is accepted only on the development channel of the toolchain");
+}
+
+}  // namespace
+}  // namespace ssap::testing
