@@ -1,0 +1,24 @@
+// How many scenarios a run keeps going at once, and the stack each worker
+// thread gets; both worked out when the run starts.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "runner/run_options.h"
+
+namespace ssap {
+
+inline constexpr std::string_view THREADS_VARIABLE = "SCENARIO_THREADS";
+inline constexpr std::string_view MIN_STACK_VARIABLE = "SCENARIO_MIN_STACK";
+
+// `worker_count` from the command line; else SCENARIO_THREADS, a decimal
+// number of at least 1 with an optional "+" (anything else is a fatal stop);
+// else the logical processors of the process, or 1 when unknown.
+std::size_t worker_count(const RunOptions& options);
+
+// SCENARIO_MIN_STACK in bytes when it holds a decimal number, else the
+// default of 2 MiB.
+std::size_t worker_stack_size();
+
+}  // namespace ssap
