@@ -19,7 +19,12 @@ namespace platform {
 std::optional<std::string> env_get(std::string_view name);
 // Whether `name` is set at all, whatever its value holds.
 bool env_is_set(std::string_view name);
+// The value of `name` exactly as the system holds it, text or not: the bytes
+// on POSIX; on Windows UTF-8 in which an unpaired surrogate keeps its own
+// three-byte form. Handing it to env_set restores the value unchanged.
+std::optional<std::string> env_get_raw(std::string_view name);
 // Set or remove one variable of this process; throw OsError on refusal.
+// `value` is UTF-8, or a value that env_get_raw returned.
 void env_set(std::string_view name, std::string_view value);
 void env_remove(std::string_view name);
 // Names of every variable, in the order the environment lists them; names
@@ -39,7 +44,8 @@ void set_os_thread_name(std::string_view name);
 std::size_t logical_processor_count();
 
 // ---- paths -----------------------------------------------------------------
-// The per-user temporary directory as the system reports it (may be relative).
+// The per-user temporary directory as the system reports it (may be relative),
+// without a trailing separator; throws OsError when the system cannot tell it.
 std::string temp_dir();
 // The current directory; throws OsError when it cannot be read.
 std::string current_dir();

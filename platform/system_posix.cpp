@@ -28,13 +28,17 @@ bool valid_env_name(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> env_get(std::string_view name) {
+std::optional<std::string> env_get_raw(std::string_view name) {
   if (!valid_env_name(name)) return std::nullopt;
   const char* value = ::getenv(std::string(name).c_str());
   if (value == nullptr) return std::nullopt;
-  std::string text(value);
-  if (!is_valid_utf8(text)) return std::nullopt;
-  return text;
+  return std::string(value);
+}
+
+std::optional<std::string> env_get(std::string_view name) {
+  std::optional<std::string> value = env_get_raw(name);
+  if (value && !is_valid_utf8(*value)) return std::nullopt;
+  return value;
 }
 
 bool env_is_set(std::string_view name) {
@@ -109,8 +113,10 @@ std::size_t logical_processor_count() {
 
 std::string temp_dir() {
   const char* value = ::getenv("TMPDIR");
-  if (value != nullptr && *value != '\0') return value;
-  return "/tmp";
+  if (value == nullptr || *value == '\0') return "/tmp";
+  std::string path(value);
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 std::string current_dir() {

@@ -1,0 +1,183 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/fs.h"
+#include "platform/os_error.h"
+#include "platform/wide_win32.h"
+
+namespace platform {
+
+namespace {
+
+int last_error() { return static_cast<int>(::GetLastError()); }
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Closes a handle with `Close` when its scope ends.
+template <BOOL(WINAPI* Close)(HANDLE)>
+class Owned {
+ public:
+  explicit Owned(HANDLE handle) noexcept : handle_(handle) {}
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  ~Owned() {
+    if (valid()) Close(handle_);
+  }
+  bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const noexcept { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+using Handle = Owned<::CloseHandle>;
+using FindHandle = Owned<::FindClose>;
+
+// The "\\?\" form of an absolute path, which lifts the MAX_PATH limit for
+// deep trees. Other paths are left alone: the prefix turns off the
+// normalisation they rely on.
+std::wstring long_form(const std::string& path) {
+  std::wstring wide = widen(path);
+  const bool drive = wide.size() >= 3 && wide[1] == L':' && is_separator(wide[2]);
+  const bool unc = wide.size() >= 3 && is_separator(wide[0]) && is_separator(wide[1]) && wide[2] != L'?' &&
+                   wide[2] != L'.';
+  if (!drive && !unc) return wide;
+  for (wchar_t& c : wide) {
+    if (c == L'/') c = L'\\';
+  }
+  if (drive) return L"\\\\?\\" + wide;
+  return L"\\\\?\\UNC\\" + wide.substr(2);
+}
+
+// Deletes the entry at `path` and, for a real directory, everything in it.
+// The entry is opened without following a reparse point, so a symbolic link
+// or junction is deleted as itself and never entered. A directory is held
+// open without delete sharing while it is emptied, so nobody can swap it for
+// a link under our feet. Deletion goes through the same handle.
+bool remove_entry(const std::wstring& path) noexcept {
+  Handle entry(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
+                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!entry.valid()) {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+  }
+  FILE_BASIC_INFO basic{};
+  if (!::GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+  // A read-only entry refuses deletion.
+  if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
+    if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
+    if (!::SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+  }
+  bool complete = true;
+  const bool real_directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                              (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  if (real_directory) {
+    WIN32_FIND_DATAW found{};
+    FindHandle search(::FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, 0));
+    if (!search.valid()) return false;
+    do {
+      const std::wstring_view name(found.cFileName);
+      if (name == L"." || name == L"..") continue;
+      complete = remove_entry(path + L"\\" + found.cFileName) && complete;
+    } while (::FindNextFileW(search.get(), &found));
+    if (::GetLastError() != ERROR_NO_MORE_FILES) complete = false;
+  }
+  FILE_DISPOSITION_INFO disposition{};
+  disposition.DeleteFile = TRUE;
+  return ::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition) &&
+         complete;
+}
+
+bool is_directory(const std::wstring& path) {
+  const DWORD attributes = ::GetFileAttributesW(path.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+// Length of the part of `path` that names a root and cannot be created:
+// "C:\", "\\server\share\" or nothing.
+std::size_t root_length(std::wstring_view path) {
+  if (path.size() >= 3 && path[1] == L':' && is_separator(path[2])) return 3;
+  if (path.size() >= 2 && is_separator(path[0]) && is_separator(path[1])) {
+    std::size_t separators = 0;
+    for (std::size_t i = 2; i < path.size(); ++i) {
+      if (is_separator(path[i]) && ++separators == 2) return i + 1;
+    }
+    return path.size();
+  }
+  return 0;
+}
+
+}  // namespace
+
+CreateDirResult create_dir_exclusive(const std::string& path, [[maybe_unused]] bool owner_only) {
+  if (::CreateDirectoryW(widen(path).c_str(), nullptr)) return CreateDirResult::Created;
+  const int code = last_error();
+  if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return CreateDirResult::AlreadyExists;
+  throw OsError("CreateDirectoryW " + path, code);
+}
+
+void create_dirs(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const std::size_t root = root_length(wide);
+  for (std::size_t pos = root; pos <= wide.size(); ++pos) {
+    if (pos < wide.size() && !is_separator(wide[pos])) continue;
+    if (pos == 0 || pos <= root || is_separator(wide[pos - 1])) continue;
+    const std::wstring prefix = wide.substr(0, pos);
+    if (!::CreateDirectoryW(prefix.c_str(), nullptr)) {
+      const int code = last_error();
+      if (code != ERROR_ALREADY_EXISTS || !is_directory(prefix)) {
+        throw OsError("CreateDirectoryW " + narrow(prefix), code);
+      }
+    }
+  }
+}
+
+bool remove_tree(const std::string& path) noexcept {
+  try {
+    return remove_entry(long_form(path));
+  } catch (...) {
+    return false;  // out of memory while building a path
+  }
+}
+
+void write_file(const std::string& path, std::string_view bytes) {
+  Handle file(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) throw OsError("CreateFileW " + path, last_error());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+    DWORD wrote = 0;
+    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr)) {
+      throw OsError("WriteFile " + path, last_error());
+    }
+    done += wrote;
+  }
+}
+
+FileKind file_kind(const std::string& path) {
+  // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows a final link.
+  const std::wstring wide = widen(path);
+  Handle entry(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry.valid()) {
+    const DWORD error = ::GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
+      return FileKind::Missing;
+    }
+    // Something held open without sharing (a page file, say) still exists.
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory : FileKind::File;
+  }
+  if (::GetFileType(entry.get()) != FILE_TYPE_DISK) return FileKind::Other;
+  BY_HANDLE_FILE_INFORMATION info{};
+  if (!::GetFileInformationByHandle(entry.get(), &info)) return FileKind::Other;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory : FileKind::File;
+}
+
+}  // namespace platform
