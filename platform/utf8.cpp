@@ -54,4 +54,62 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
   return true;
 }
 
+namespace {
+
+// Length of the character that starts at `p`, or, when it is ill-formed, of
+// its maximal subpart (the lead and the continuation bytes that could still
+// have completed it), with `well_formed` telling which.
+struct Sequence {
+  std::size_t length;
+  bool well_formed;
+};
+
+Sequence measure_sequence(const unsigned char* p, std::size_t available) noexcept {
+  const unsigned char lead = p[0];
+  if (lead < 0x80) return {1, true};
+  std::size_t length = 0;
+  // Range of the byte after the lead: it excludes overlongs, surrogates and
+  // everything above U+10FFFF.
+  unsigned char lo = 0x80, hi = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) lo = 0xA0;
+    if (lead == 0xED) hi = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) lo = 0x90;
+    if (lead == 0xF4) hi = 0x8F;
+  } else {
+    return {1, false};
+  }
+  if (available < 2 || p[1] < lo || p[1] > hi) return {1, false};
+  for (std::size_t k = 2; k < length; ++k) {
+    if (k >= available || p[k] < 0x80 || p[k] > 0xBF) return {k, false};
+  }
+  return {length, true};
+}
+
+}  // namespace
+
+std::string decode_utf8_lossy(std::string_view bytes) {
+  if (is_valid_utf8(bytes)) return std::string(bytes);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::string text;
+  text.reserve(n + 2);
+  std::size_t i = 0;
+  while (i < n) {
+    const Sequence sequence = measure_sequence(p + i, n - i);
+    if (sequence.well_formed) {
+      text.append(bytes, i, sequence.length);
+    } else {
+      text += "\xEF\xBF\xBD";
+    }
+    i += sequence.length;
+  }
+  return text;
+}
+
 }  // namespace platform

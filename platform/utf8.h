@@ -2,6 +2,7 @@
 // lenient decoder's fast path.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace platform {
@@ -9,5 +10,9 @@ namespace platform {
 // True when `bytes` is well-formed UTF-8 (no surrogates, no overlongs,
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// `bytes` as well-formed UTF-8: valid input comes back unchanged, and each
+// maximal subpart of an ill-formed sequence becomes one U+FFFD.
+std::string decode_utf8_lossy(std::string_view bytes);
 
 }  // namespace platform

@@ -1,0 +1,88 @@
+// What the machine-readable report tests share: an output channel that keeps
+// every write apart, the four scenario names, and a way to drive a reporter
+// through a run the way the event handling does.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/output.h"
+#include "runner/reporter.h"
+
+namespace ssap::report_test {
+
+class RecordingOutput final : public Output {
+ public:
+  void write(std::string_view bytes) override { writes.emplace_back(bytes); }
+  void flush() override { ++flushes; }
+  void set_color(Color) override { ++color_switches; }
+  void reset_color() override { ++color_switches; }
+
+  std::string text() const {
+    std::string all;
+    for (const std::string& piece : writes) all += piece;
+    return all;
+  }
+
+  std::vector<std::string> writes;
+  int flushes = 0;
+  int color_switches = 0;
+};
+
+inline ScenarioDescriptor integration_scenario(std::string_view name, std::string_view source_path,
+                                               std::uint64_t line) {
+  ScenarioDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.source_path = source_path;
+  descriptor.start_line = line;
+  descriptor.start_col = 6;
+  descriptor.end_line = line;
+  descriptor.end_col = 6 + name.size();
+  descriptor.kind = ScenarioKind::Integration;
+  return descriptor;
+}
+
+// The four scenarios in their stored order, with made-up positions.
+inline const std::array<ScenarioDescriptor, 4> FOUR_SCENARIOS = {
+    integration_scenario("coexists_with_orrelum_reorientation_on_clear", "scenarios/clear_source.cpp", 41),
+    integration_scenario("emits_auto_pick_on_clean_startup", "scenarios/clean_startup.cpp", 17),
+    integration_scenario("rejects_mendrel_wrapper_agent_type", "scenarios/wrapper_agent.cpp", 23),
+    integration_scenario("rejects_silently_when_handoff_child", "scenarios/handoff_child.cpp", 29),
+};
+
+inline CompletedScenario completed(const ScenarioDescriptor& descriptor, ScenarioOutcome outcome,
+                                   std::string output = {}, std::optional<Duration> exec_time = {}) {
+  CompletedScenario result;
+  result.descriptor = &descriptor;
+  result.outcome = std::move(outcome);
+  result.output = std::move(output);
+  result.exec_time = exec_time;
+  return result;
+}
+
+// Delivers `results` as the event handling would, all starts first: a
+// result goes to the reporter before the tally counts it.
+inline void play_results(Reporter& reporter, RunTally& tally, const std::vector<CompletedScenario>& results) {
+  for (const CompletedScenario& result : results) reporter.scenario_start(*result.descriptor);
+  for (const CompletedScenario& result : results) {
+    reporter.scenario_result(result, tally);
+    switch (result.outcome.kind) {
+      case ScenarioOutcome::Kind::Passed: ++tally.passed; break;
+      case ScenarioOutcome::Kind::Ignored: ++tally.ignored; break;
+      case ScenarioOutcome::Kind::Failed:
+      case ScenarioOutcome::Kind::FailedWithReason:
+      case ScenarioOutcome::Kind::TimeLimitFailed: ++tally.failed; break;
+    }
+  }
+}
+
+// A whole run; `tally` must hold total and filtered_out.
+inline bool play_run(Reporter& reporter, RunTally& tally, const std::vector<CompletedScenario>& results) {
+  reporter.run_start(tally.total, std::nullopt);
+  play_results(reporter, tally, results);
+  return reporter.run_finish(tally);
+}
+
+}  // namespace ssap::report_test
