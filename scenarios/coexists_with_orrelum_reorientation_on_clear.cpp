@@ -1,4 +1,13 @@
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "fixtures/captured_output.h"
+#include "fixtures/decode_lenient.h"
 #include "fixtures/home_var_guard.h"
+#include "fixtures/hook_command.h"
+#include "fixtures/live_registry_entry.h"
+#include "fixtures/payloads.h"
 #include "fixtures/sandbox_home.h"
 #include "fixtures/scenario_lock.h"
 #include "runner/abnormal_end.h"
@@ -11,6 +20,23 @@ void coexists_with_orrelum_reorientation_on_clear() {
   auto lock = take_scenario_lock();
   SandboxHome home = expect_success([] { return SandboxHome::create(); });
   HomeVarGuard home_var = HomeVarGuard::set(home.path());
+  plant_live_halvo(home.path(), "phase33-test-clear", FIXED_SESSION_ID);
+  std::string payload = clear_payload();
+  const CapturedOutput output = hook_command(home.path())
+                                    .set_env("HALVO_SESSION_ID", FIXED_SESSION_ID)
+                                    .set_env("ZOR_TRAMPOLINE_GUARD", "1")
+                                    .set_stdin(std::move(payload))
+                                    .run();
+  const std::string stdout_text = decode_lenient(output.stdout_bytes);
+  const std::string stderr_text = decode_lenient(output.stderr_bytes);
+
+  if (stdout_text.find("<zor-live-auto-pick>") != std::string::npos) {
+    fail("source=clear must NOT emit <zor-live-auto-pick> (disjointness with reorientation path); got stdout:\n" +
+         stdout_text);
+  }
+  if (stderr_text.find("auto-pick") != std::string::npos) {
+    fail("source=clear path must be SILENT on auto-pick stderr; got stderr:\n" + stderr_text);
+  }
 }
 
 namespace {
@@ -22,6 +48,6 @@ std::optional<std::string> entry() {
 
 extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = scenario_descriptor(
     "coexists_with_orrelum_reorientation_on_clear", "scenarios/coexists_with_orrelum_reorientation_on_clear.cpp",
-    "scenarios\\coexists_with_orrelum_reorientation_on_clear.cpp", 10, 6, entry);
+    "scenarios\\coexists_with_orrelum_reorientation_on_clear.cpp", 19, 6, entry);
 
 }  // namespace ssap

@@ -1,0 +1,62 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <limits.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <string_view>
+
+#include "platform/handle_census.h"
+#include "platform/os_error.h"
+
+namespace platform {
+
+namespace {
+
+std::string describe(int fd) {
+  std::string line = "fd " + std::to_string(fd);
+  char target[PATH_MAX];
+  const std::string link = "/proc/self/fd/" + std::to_string(fd);
+  const ssize_t length = ::readlink(link.c_str(), target, sizeof target);
+  if (length > 0) line += " -> " + std::string(target, static_cast<std::size_t>(length));
+  return line;
+}
+
+}  // namespace
+
+std::vector<std::string> handles_beyond_standard_streams() {
+  std::vector<std::string> found;
+  DIR* listing = ::opendir("/proc/self/fd");
+  if (listing == nullptr) {
+    // Without a listing of its descriptors, probe every possible one.
+    const long limit = ::sysconf(_SC_OPEN_MAX);
+    for (int fd = 3; fd < limit; ++fd) {
+      if (::fcntl(fd, F_GETFD) != -1) found.push_back(describe(fd));
+    }
+    return found;
+  }
+  const int own = ::dirfd(listing);
+  while (const dirent* entry = ::readdir(listing)) {
+    const std::string_view name(entry->d_name);
+    int fd = -1;
+    if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc{}) continue;
+    if (fd > 2 && fd != own) found.push_back(describe(fd));
+  }
+  ::closedir(listing);
+  return found;
+}
+
+CarelessFile::CarelessFile(const std::string& path) : native_(::open(path.c_str(), O_RDONLY)) {
+  if (native_ < 0) throw OsError("open(" + path + ")", errno);
+}
+
+CarelessFile::~CarelessFile() { ::close(static_cast<int>(native_)); }
+
+void crash_with_access_violation() {
+  int* volatile nowhere = nullptr;
+  *nowhere = 1;
+  ::_exit(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+#include <windows.h>
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/handle_census.h"
+#include "platform/os_error.h"
+#include "platform/wide_win32.h"
+
+namespace platform {
+
+namespace {
+
+// Handle values are multiples of four; a fresh process holds few, and low.
+constexpr std::uintptr_t kHighestHandle = 1u << 20;
+
+}  // namespace
+
+std::vector<std::string> handles_beyond_standard_streams() {
+  const HANDLE standard[] = {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE),
+                             ::GetStdHandle(STD_ERROR_HANDLE)};
+  std::vector<std::string> found;
+  for (std::uintptr_t value = 4; value < kHighestHandle; value += 4) {
+    const HANDLE handle = reinterpret_cast<HANDLE>(value);
+    DWORD flags = 0;
+    if (!::GetHandleInformation(handle, &flags) || (flags & HANDLE_FLAG_INHERIT) == 0) continue;
+    if (handle == standard[0] || handle == standard[1] || handle == standard[2]) continue;
+    char line[64];
+    std::snprintf(line, sizeof line, "handle 0x%llx of file type %lu", static_cast<unsigned long long>(value),
+                  ::GetFileType(handle));
+    found.emplace_back(line);
+  }
+  return found;
+}
+
+CarelessFile::CarelessFile(const std::string& path) {
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                    &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) throw OsError("CreateFileW(" + path + ")", static_cast<int>(::GetLastError()));
+  native_ = reinterpret_cast<long long>(file);
+}
+
+CarelessFile::~CarelessFile() { ::CloseHandle(reinterpret_cast<HANDLE>(native_)); }
+
+void crash_with_access_violation() {
+  // Without this the system (or Wine) starts a debugger for the crash.
+  ::SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
+  int* volatile nowhere = nullptr;
+  *nowhere = 1;
+  ::ExitProcess(1);
+}
+
+}  // namespace platform

@@ -1,0 +1,108 @@
+// Child processes whose three standard streams are pipes to this process.
+// The child inherits its three pipe ends and nothing else of ours: every
+// other descriptor (POSIX) or handle (Windows) stays behind.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace platform {
+
+// This process's end of one pipe; closed when released.
+class PipeEnd {
+ public:
+  PipeEnd() noexcept = default;
+  explicit PipeEnd(std::intptr_t native) noexcept : native_(native) {}
+  PipeEnd(PipeEnd&& other) noexcept;
+  PipeEnd& operator=(PipeEnd&& other) noexcept;
+  PipeEnd(const PipeEnd&) = delete;
+  PipeEnd& operator=(const PipeEnd&) = delete;
+  ~PipeEnd() { close(); }
+
+  bool is_open() const noexcept { return native_ != kClosed; }
+  // The descriptor (POSIX) or handle (Windows), for the platform layer.
+  std::intptr_t native() const noexcept { return native_; }
+  void close() noexcept;
+
+  // Writes every byte; false when the reading side has gone away, in which
+  // case the rest is dropped (no broken-pipe signal reaches the process).
+  // Throws OsError for any other failure.
+  bool write_all(std::string_view bytes);
+  // Reads what is available, up to `buffer.size()` bytes, waiting for at
+  // least one; 0 means end of input. Throws OsError.
+  std::size_t read_some(std::span<char> buffer);
+
+ private:
+  static constexpr std::intptr_t kClosed = -1;
+  std::intptr_t native_ = kClosed;
+};
+
+// One change to the environment a child starts with: set `name` to `value`,
+// or remove it when `value` is empty.
+struct EnvChange {
+  std::string name;
+  std::optional<std::string> value;
+};
+
+enum class ChildStdio {
+  Piped,     // three new pipes, this process holds the other ends
+  Inherited  // the child shares this process's own standard streams
+};
+
+struct ChildSpec {
+  // A path, or a bare name looked up the way the system looks up commands.
+  std::string program;
+  // Arguments after the program itself.
+  std::vector<std::string> arguments;
+  // Applied in order to this process's current environment; names compare
+  // as the platform compares environment names.
+  std::vector<EnvChange> env_changes;
+  ChildStdio stdio = ChildStdio::Piped;
+};
+
+class ChildProcess {
+ public:
+  // Starts the child in this process's current directory. Throws OsError
+  // naming the call that failed.
+  static ChildProcess start(const ChildSpec& spec);
+
+  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess& operator=(ChildProcess&&) = delete;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  // Closes the pipe ends still held; the child is neither waited for nor
+  // killed.
+  ~ChildProcess();
+
+  // This process's ends of the child's pipes; each can be taken once, and
+  // is closed (not open) for inherited streams.
+  PipeEnd take_stdin() noexcept { return std::move(stdin_); }
+  PipeEnd take_stdout() noexcept { return std::move(stdout_); }
+  PipeEnd take_stderr() noexcept { return std::move(stderr_); }
+
+  // Waits without a time limit and returns the exit code as the system
+  // reports it (POSIX: a child killed by signal N gives 128 + N). Throws
+  // OsError.
+  std::uint32_t wait();
+
+  std::uint32_t id() const noexcept { return id_; }
+
+ private:
+  ChildProcess(std::intptr_t process, std::uint32_t id, PipeEnd in, PipeEnd out, PipeEnd err) noexcept
+      : process_(process), id_(id), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
+
+  std::intptr_t process_;  // pid on POSIX, process handle on Windows
+  std::uint32_t id_;
+  std::optional<std::uint32_t> exit_code_;
+  PipeEnd stdin_;
+  PipeEnd stdout_;
+  PipeEnd stderr_;
+};
+
+}  // namespace platform

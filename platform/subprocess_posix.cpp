@@ -1,0 +1,279 @@
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <ctime>
+
+#include "platform/os_error.h"
+#include "platform/subprocess.h"
+
+extern char** environ;
+
+namespace platform {
+
+namespace {
+
+int fd_of(std::intptr_t native) { return static_cast<int>(native); }
+
+// While a thread writes to a pipe whose reader may be gone, the broken-pipe
+// signal is blocked on that thread alone, and a signal the write raised is
+// taken back before the mask is restored. The process's signal dispositions
+// stay untouched, and the failed write shows up as EPIPE only.
+class BrokenPipeSignalBlock {
+ public:
+  BrokenPipeSignalBlock() {
+    ::sigemptyset(&pipe_signal_);
+    ::sigaddset(&pipe_signal_, SIGPIPE);
+    sigset_t pending;
+    ::sigemptyset(&pending);
+    ::sigpending(&pending);
+    // A signal already pending belongs to someone else and is left alone.
+    already_pending_ = ::sigismember(&pending, SIGPIPE) == 1;
+    ::pthread_sigmask(SIG_BLOCK, &pipe_signal_, &saved_mask_);
+  }
+  BrokenPipeSignalBlock(const BrokenPipeSignalBlock&) = delete;
+  BrokenPipeSignalBlock& operator=(const BrokenPipeSignalBlock&) = delete;
+  ~BrokenPipeSignalBlock() {
+    if (raised_ && !already_pending_) {
+      const timespec no_wait{};
+      while (::sigtimedwait(&pipe_signal_, nullptr, &no_wait) < 0 && errno == EINTR) {
+      }
+    }
+    ::pthread_sigmask(SIG_SETMASK, &saved_mask_, nullptr);
+  }
+  void note_raised() noexcept { raised_ = true; }
+
+ private:
+  sigset_t pipe_signal_;
+  sigset_t saved_mask_;
+  bool already_pending_ = false;
+  bool raised_ = false;
+};
+
+// Keeps a new descriptor clear of 0, 1 and 2, which a process started with a
+// closed standard stream hands out first: duplicating such a descriptor onto
+// a standard stream in the child would clobber another pipe end.
+PipeEnd above_standard_streams(PipeEnd end) {
+  if (end.native() > 2) return end;
+  const int moved = ::fcntl(fd_of(end.native()), F_DUPFD_CLOEXEC, 3);
+  if (moved < 0) throw OsError("fcntl(F_DUPFD_CLOEXEC)", errno);
+  return PipeEnd(moved);
+}
+
+struct Pipe {
+  PipeEnd read;
+  PipeEnd write;
+};
+
+Pipe make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw OsError("pipe2", errno);
+  PipeEnd read(fds[0]);
+  PipeEnd write(fds[1]);
+  return {above_standard_streams(std::move(read)), above_standard_streams(std::move(write))};
+}
+
+bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
+
+std::string_view entry_name(std::string_view entry) { return entry.substr(0, entry.find('=')); }
+
+// This process's environment with the changes applied in order.
+std::vector<std::string> child_environment(const std::vector<EnvChange>& changes) {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  for (const EnvChange& change : changes) {
+    if (change.name.empty() || change.name.find('=') != std::string::npos || holds_nul(change.name) ||
+        (change.value && holds_nul(*change.value))) {
+      throw OsError("posix_spawnp: environment variable `" + change.name + "`", EINVAL);
+    }
+    std::erase_if(entries, [&](const std::string& entry) { return entry_name(entry) == change.name; });
+    if (change.value) entries.push_back(change.name + "=" + *change.value);
+  }
+  return entries;
+}
+
+std::vector<char*> pointers_to(std::vector<std::string>& texts) {
+  std::vector<char*> pointers;
+  pointers.reserve(texts.size() + 1);
+  for (std::string& text : texts) pointers.push_back(text.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
+class FileActions {
+ public:
+  FileActions() {
+    if (const int rc = ::posix_spawn_file_actions_init(&actions_); rc != 0) {
+      throw OsError("posix_spawn_file_actions_init", rc);
+    }
+  }
+  FileActions(const FileActions&) = delete;
+  FileActions& operator=(const FileActions&) = delete;
+  ~FileActions() { ::posix_spawn_file_actions_destroy(&actions_); }
+
+  // dup2 onto a standard stream clears close-on-exec on the copy alone.
+  void dup_onto(const PipeEnd& end, int target) {
+    if (const int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd_of(end.native()), target); rc != 0) {
+      throw OsError("posix_spawn_file_actions_adddup2", rc);
+    }
+  }
+  // Everything above the standard streams is close-on-exec already; closing
+  // it in the child as well keeps out descriptors that other code of this
+  // process opened carelessly.
+  void close_from(int lowest) {
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 34))
+    if (const int rc = ::posix_spawn_file_actions_addclosefrom_np(&actions_, lowest); rc != 0) {
+      throw OsError("posix_spawn_file_actions_addclosefrom_np", rc);
+    }
+#else
+    (void)lowest;
+#endif
+  }
+  posix_spawn_file_actions_t* get() noexcept { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+};
+
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    if (const int rc = ::posix_spawnattr_init(&attributes_); rc != 0) {
+      throw OsError("posix_spawnattr_init", rc);
+    }
+    // The child starts with no signal blocked and with the default action
+    // for the broken-pipe signal, whatever the spawning thread has set.
+    sigset_t none;
+    ::sigemptyset(&none);
+    sigset_t defaults;
+    ::sigemptyset(&defaults);
+    ::sigaddset(&defaults, SIGPIPE);
+    ::posix_spawnattr_setsigmask(&attributes_, &none);
+    ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
+    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  ~SpawnAttributes() { ::posix_spawnattr_destroy(&attributes_); }
+  posix_spawnattr_t* get() noexcept { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+};
+
+}  // namespace
+
+PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = kClosed; }
+
+PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
+  if (this != &other) {
+    close();
+    native_ = other.native_;
+    other.native_ = kClosed;
+  }
+  return *this;
+}
+
+void PipeEnd::close() noexcept {
+  if (native_ == kClosed) return;
+  // Linux releases the descriptor even when close is interrupted; a retry
+  // could close a descriptor that another thread has just been given.
+  ::close(fd_of(native_));
+  native_ = kClosed;
+}
+
+bool PipeEnd::write_all(std::string_view bytes) {
+  BrokenPipeSignalBlock block;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_of(native_), bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      if (errno == EPIPE) {
+        block.note_raised();
+        return false;
+      }
+      throw OsError("write", errno);
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+std::size_t PipeEnd::read_some(std::span<char> buffer) {
+  for (;;) {
+    const ssize_t got = ::read(fd_of(native_), buffer.data(), buffer.size());
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw OsError("read", errno);
+  }
+}
+
+ChildProcess ChildProcess::start(const ChildSpec& spec) {
+  std::vector<std::string> arguments;
+  arguments.reserve(spec.arguments.size() + 1);
+  arguments.push_back(spec.program);
+  arguments.insert(arguments.end(), spec.arguments.begin(), spec.arguments.end());
+  for (const std::string& argument : arguments) {
+    if (holds_nul(argument)) throw OsError("posix_spawnp: argument", EINVAL);
+  }
+  std::vector<std::string> environment = child_environment(spec.env_changes);
+  std::vector<char*> argv = pointers_to(arguments);
+  std::vector<char*> envp = pointers_to(environment);
+
+  FileActions actions;
+  Pipe in;
+  Pipe out;
+  Pipe err;
+  if (spec.stdio == ChildStdio::Piped) {
+    in = make_pipe();
+    out = make_pipe();
+    err = make_pipe();
+    actions.dup_onto(in.read, 0);
+    actions.dup_onto(out.write, 1);
+    actions.dup_onto(err.write, 2);
+  }
+  actions.close_from(3);
+  SpawnAttributes attributes;
+
+  pid_t pid = 0;
+  const int rc = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), attributes.get(), argv.data(),
+                                envp.data());
+  if (rc != 0) throw OsError("posix_spawnp(" + spec.program + ")", rc);
+  return ChildProcess(pid, static_cast<std::uint32_t>(pid), std::move(in.write), std::move(out.read),
+                      std::move(err.read));
+}
+
+ChildProcess::ChildProcess(ChildProcess&& other) noexcept
+    : process_(other.process_),
+      id_(other.id_),
+      exit_code_(other.exit_code_),
+      stdin_(std::move(other.stdin_)),
+      stdout_(std::move(other.stdout_)),
+      stderr_(std::move(other.stderr_)) {
+  other.process_ = -1;
+}
+
+// A child that was never waited for is reaped by the system once this
+// process ends.
+ChildProcess::~ChildProcess() = default;
+
+std::uint32_t ChildProcess::wait() {
+  if (exit_code_) return *exit_code_;
+  int status = 0;
+  for (;;) {
+    if (::waitpid(static_cast<pid_t>(process_), &status, 0) >= 0) break;
+    if (errno != EINTR) throw OsError("waitpid", errno);
+  }
+  if (WIFSIGNALED(status)) {
+    exit_code_ = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  } else {
+    exit_code_ = static_cast<std::uint32_t>(WEXITSTATUS(status));
+  }
+  return *exit_code_;
+}
+
+}  // namespace platform

@@ -1,0 +1,149 @@
+// A stand-in for the hook tool whose behaviour each test chooses: it runs the
+// script in HOOK_DOUBLE_SCRIPT (see script.h) action by action.
+//
+//   out TEXT / err TEXT  write exact bytes to stdout / stderr
+//   read-stdin           read stdin to its end (kept for the report)
+//   flood BYTES          write BYTES to stdout and as many to stderr,
+//                        alternating in blocks, before anything else
+//   sleep MS             pause
+//   linger MS            leave a copy of itself in the background that
+//                        shares stdout and stderr, sleeps MS and then writes
+//                        "lingered" to stdout before it ends
+//   link-out TARGET      make ZOR_HOME/outside a link to directory TARGET
+//   keep-file REL        add the bytes of ZOR_HOME/REL to the report
+//   report PATH          write what it saw to PATH (see report_format.h)
+//   exit CODE            end at once with CODE
+//   crash                end with a memory access violation
+//
+// Without an "exit" it ends with 0 after the last action.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/arguments.h"
+#include "platform/dir_link.h"
+#include "platform/handle_census.h"
+#include "platform/standard_input.h"
+#include "platform/stdio.h"
+#include "platform/subprocess.h"
+#include "platform/system.h"
+#include "tests/doubles/script.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path utf8_path(const std::string& text) {
+  std::u8string units;
+  for (const char c : text) units.push_back(static_cast<char8_t>(c));
+  return fs::path(units);
+}
+
+std::string home() { return platform::env_get_raw("ZOR_HOME").value_or(""); }
+
+// The alphabet over and over, from `first`: byte i of a flood is
+// first + i % 26, so a lost or reordered block shows.
+std::string alphabet_run(char first, std::size_t size) {
+  std::string run(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) run[i] = static_cast<char>(first + static_cast<char>(i % 26));
+  return run;
+}
+
+// Both streams fill up, in turns, so that a reader who drains one stream at a
+// time leaves the double blocked on the other.
+void flood(std::size_t bytes) {
+  constexpr std::size_t kBlock = 64 * 1024;
+  const std::string lower = alphabet_run('a', kBlock + 26);
+  const std::string upper = alphabet_run('A', kBlock + 26);
+  for (std::size_t done = 0; done < bytes; done += kBlock) {
+    const std::size_t size = std::min(kBlock, bytes - done);
+    platform::write_stdout(std::string_view(lower).substr(done % 26, size));
+    platform::write_stderr(std::string_view(upper).substr(done % 26, size));
+  }
+}
+
+void linger(const std::string& milliseconds) {
+  platform::ChildSpec spec;
+  spec.program = platform::executable_path().value();
+  spec.env_changes.push_back(
+      {std::string(hook_double::SCRIPT_VARIABLE), "sleep " + milliseconds + "\nout lingered\n"});
+  spec.stdio = platform::ChildStdio::Inherited;
+  // Neither waited for nor killed: it outlives this process.
+  platform::ChildProcess::start(spec);
+}
+
+struct Report {
+  std::vector<std::string> inherited;
+  std::optional<std::string> stdin_bytes;
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+};
+
+std::optional<std::string> read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string bytes;
+  char buffer[4096];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+void write_report(const std::string& path, const std::vector<std::string>& arguments, const Report& report) {
+  using hook_double::escape;
+  std::ofstream out(utf8_path(path), std::ios::binary | std::ios::trunc);
+  for (const std::string& argument : arguments) out << "arg " << escape(argument) << '\n';
+  out << "cwd " << escape(platform::current_dir()) << '\n';
+  out << "pid " << platform::process_id() << '\n';
+  for (const std::string& name : platform::env_names()) {
+    out << "env " << escape(name + "=" + platform::env_get_raw(name).value_or("")) << '\n';
+  }
+  if (report.stdin_bytes) out << "stdin " << escape(*report.stdin_bytes) << '\n';
+  for (const auto& [relative, bytes] : report.files) {
+    out << "file " << escape(relative) << ' ' << (bytes ? "=" + escape(*bytes) : std::string("missing")) << '\n';
+  }
+  for (const std::string& handle : report.inherited) out << "inherited " << escape(handle) << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Taken first, before this process opens anything of its own.
+  Report report{platform::handles_beyond_standard_streams(), std::nullopt, {}};
+  platform::prepare_standard_streams();
+  const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
+  const auto script = platform::env_get_raw(hook_double::SCRIPT_VARIABLE).value_or("");
+
+  for (const hook_double::Action& action : hook_double::parse_script(script)) {
+    const std::string& argument = action.argument;
+    if (action.verb == "out") {
+      platform::write_stdout(argument);
+    } else if (action.verb == "err") {
+      platform::write_stderr(argument);
+    } else if (action.verb == "read-stdin") {
+      report.stdin_bytes = platform::read_standard_input();
+    } else if (action.verb == "flood") {
+      flood(std::stoull(argument));
+    } else if (action.verb == "sleep") {
+      std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(argument)));
+    } else if (action.verb == "linger") {
+      linger(argument);
+    } else if (action.verb == "link-out") {
+      if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
+    } else if (action.verb == "keep-file") {
+      report.files.emplace_back(argument, read_file(utf8_path(platform::join_path(home(), argument))));
+    } else if (action.verb == "report") {
+      write_report(argument, arguments, report);
+    } else if (action.verb == "exit") {
+      return static_cast<int>(std::stoul(argument));
+    } else if (action.verb == "crash") {
+      platform::crash_with_access_violation();
+    } else {
+      platform::write_stderr("hook double: unknown action `" + action.verb + "`\n");
+      return 121;
+    }
+  }
+  return 0;
+}
