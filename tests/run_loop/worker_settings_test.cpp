@@ -1,0 +1,59 @@
+#include <gtest/gtest.h>
+
+#include "platform/system.h"
+#include "runner/abnormal_end.h"
+#include "runner/worker_settings.h"
+#include "tests/support/scoped_env.h"
+
+namespace ssap::testing {
+namespace {
+
+TEST(WorkerSettings, TheCommandLineWinsOverTheVariable) {
+  ScopedEnv threads("SCENARIO_THREADS");
+  threads.set("abc");
+  RunOptions options;
+  options.worker_count = 5;
+  EXPECT_EQ(worker_count(options), 5u);
+}
+
+TEST(WorkerSettings, TheVariableMustHoldAPositiveDecimalNumber) {
+  ScopedEnv threads("SCENARIO_THREADS");
+  const std::pair<const char*, std::size_t> good[] = {{"3", 3}, {"+3", 3}, {"007", 7}, {"1", 1}};
+  for (const auto& [value, count] : good) {
+    threads.set(value);
+    EXPECT_EQ(worker_count(RunOptions{}), count) << value;
+  }
+  const char* bad[] = {"0", "+0", "-1", "abc", "", "+", "3 ", " 3", "++3", "18446744073709551616"};
+  for (const char* value : bad) {
+    threads.set(value);
+    try {
+      worker_count(RunOptions{});
+      ADD_FAILURE() << "no fatal stop for `" << value << "`";
+    } catch (const AbnormalEnd& end) {
+      EXPECT_EQ(end.message(), "SCENARIO_THREADS is `" + std::string(value) + "`, should be a positive integer.");
+    }
+  }
+}
+
+TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
+  ScopedEnv threads("SCENARIO_THREADS");
+  threads.remove();
+  const std::size_t processors = platform::logical_processor_count();
+  EXPECT_EQ(worker_count(RunOptions{}), processors == 0 ? 1 : processors);
+  // A value that is not text counts as not set.
+  threads.set_not_text();
+  EXPECT_EQ(worker_count(RunOptions{}), processors == 0 ? 1 : processors);
+}
+
+TEST(WorkerSettings, StackSizeFromTheVariableElseTwoMebibytes) {
+  ScopedEnv stack("SCENARIO_MIN_STACK");
+  stack.remove();
+  EXPECT_EQ(worker_stack_size(), 2u * 1024 * 1024);
+  stack.set("8388608");
+  EXPECT_EQ(worker_stack_size(), 8388608u);
+  stack.set("lots");
+  EXPECT_EQ(worker_stack_size(), 2u * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace ssap::testing
