@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "platform/subprocess.h"
+#include "platform/system.h"
+
+namespace ssap::testing {
+namespace {
+
+// The probe program built beside this test.
+std::string probe_path() {
+  const std::optional<std::string> self = platform::executable_path();
+  EXPECT_TRUE(self);
+  const std::string& path = self.value();
+  const std::size_t slash = path.find_last_of("/\\");
+  return platform::join_path(path.substr(0, slash),
+                             "console_report_probe" + std::string(platform::executable_suffix()));
+}
+
+std::string read_all(platform::PipeEnd& pipe) {
+  std::string bytes;
+  std::array<char, 4096> buffer;
+  while (const std::size_t count = pipe.read_some(buffer)) bytes.append(buffer.data(), count);
+  return bytes;
+}
+
+TEST(StdoutOutput, WritesTheReportAndItsEscapeSequencesAsBytes) {
+  platform::ChildProcess child = platform::ChildProcess::start({probe_path(), {}, {}, platform::ChildStdio::Piped});
+  child.take_stdin().close();
+  platform::PipeEnd out = child.take_stdout();
+  platform::PipeEnd err = child.take_stderr();
+  const std::string printed = read_all(out);
+  EXPECT_EQ(read_all(err), "");
+  EXPECT_EQ(child.wait(), 0u);
+  EXPECT_EQ(printed,
+            "\nrunning 1 test\n"
+            "test probe_scenario ... \x1b[32mok\x1b[0m\n"
+            "\ntest result: \x1b[32mok\x1b[0m. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
+            "finished in 0.25s\n\n");
+}
+
+TEST(StdoutOutput, ClosedPipeIsAnOutputErrorNotADeath) {
+  platform::ChildProcess child =
+      platform::ChildProcess::start({probe_path(), {"flood"}, {}, platform::ChildStdio::Piped});
+  child.take_stdin().close();
+  // Nobody reads standard output any more: the probe's writes must fail.
+  child.take_stdout().close();
+  platform::PipeEnd err = child.take_stderr();
+  const std::string message = read_all(err);
+  EXPECT_EQ(child.wait(), 3u) << message;
+  EXPECT_EQ(message.rfind("output error: ", 0), 0u) << message;
+  EXPECT_NE(message.find("stdout"), std::string::npos) << message;
+}
+
+}  // namespace
+}  // namespace ssap::testing

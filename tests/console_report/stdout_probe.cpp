@@ -1,0 +1,49 @@
+// A small program for the tests of StdoutOutput: prints a coloured (ANSI)
+// pretty report of one passing scenario on standard output; with "flood",
+// keeps printing result lines until a write fails. A failed write is
+// reported on standard error as "output error: {description}", status 3.
+#include <chrono>
+#include <string>
+#include <string_view>
+
+#include "platform/stdio.h"
+#include "runner/pretty_reporter.h"
+#include "runner/run_report.h"
+#include "runner/stdout_output.h"
+
+namespace {
+
+constexpr int OUTPUT_ERROR_STATUS = 3;
+// Far more than any pipe buffer holds.
+constexpr std::size_t FLOOD_RESULTS = 1'000'000;
+
+void report(bool flood) {
+  ssap::StdoutOutput output(ssap::ansi_colors());
+  ssap::PrettyReporter reporter(output, true, true, std::nullopt);
+  ssap::RunTally tally;
+  ssap::RunReport run(reporter, tally);
+  ssap::ScenarioDescriptor descriptor;
+  descriptor.name = "probe_scenario";
+  const std::size_t count = flood ? FLOOD_RESULTS : 1;
+  run.handle(ssap::event::Planned{count, std::nullopt});
+  for (std::size_t i = 0; i < count; ++i) {
+    ssap::CompletedScenario result;
+    result.descriptor = &descriptor;
+    run.handle(ssap::event::Finished{std::move(result)});
+  }
+  tally.elapsed = std::chrono::milliseconds(250);
+  reporter.run_finish(tally);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::prepare_standard_streams();
+  try {
+    report(argc > 1 && std::string_view(argv[1]) == "flood");
+  } catch (const ssap::OutputError& error) {
+    platform::write_stderr("output error: " + std::string(error.what()) + "\n");
+    return OUTPUT_ERROR_STATUS;
+  }
+  return 0;
+}
