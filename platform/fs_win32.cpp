@@ -1,6 +1,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <memory>
 #include <string>
 
 #include "platform/fs.h"
@@ -15,15 +17,14 @@ int last_error() { return static_cast<int>(::GetLastError()); }
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// Closes a handle with `Close` when its scope ends.
-template <BOOL(WINAPI* Close)(HANDLE)>
-class Owned {
+// Closes a handle when its scope ends.
+class Handle {
  public:
-  explicit Owned(HANDLE handle) noexcept : handle_(handle) {}
-  Owned(const Owned&) = delete;
-  Owned& operator=(const Owned&) = delete;
-  ~Owned() {
-    if (valid()) Close(handle_);
+  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (valid()) ::CloseHandle(handle_);
   }
   bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
   HANDLE get() const noexcept { return handle_; }
@@ -31,8 +32,6 @@ class Owned {
  private:
   HANDLE handle_;
 };
-using Handle = Owned<::CloseHandle>;
-using FindHandle = Owned<::FindClose>;
 
 // The "\\?\" form of an absolute path, which lifts the MAX_PATH limit for
 // deep trees. Other paths are left alone: the prefix turns off the
@@ -50,14 +49,43 @@ std::wstring long_form(const std::string& path) {
   return L"\\\\?\\UNC\\" + wide.substr(2);
 }
 
+bool remove_entry(const std::wstring& path, bool listed_as_directory);
+
+// Deletes everything in the directory open as `directory`. The listing comes
+// from the handle itself, so it is the directory we hold and no other.
+bool remove_children(HANDLE directory, const std::wstring& path) {
+  constexpr DWORD kBufferBytes = 64 * 1024;
+  const auto buffer = std::make_unique<std::byte[]>(kBufferBytes);
+  bool complete = true;
+  FILE_INFO_BY_HANDLE_CLASS batch = FileFullDirectoryRestartInfo;
+  for (;;) {
+    if (!::GetFileInformationByHandleEx(directory, batch, buffer.get(), kBufferBytes)) {
+      return ::GetLastError() == ERROR_NO_MORE_FILES && complete;
+    }
+    batch = FileFullDirectoryInfo;
+    for (std::size_t offset = 0;;) {
+      const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.get() + offset);
+      const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L"..") {
+        const bool is_directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                  (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+        complete = remove_entry(path + L"\\" + std::wstring(name), is_directory) && complete;
+      }
+      if (info->NextEntryOffset == 0) break;
+      offset += info->NextEntryOffset;
+    }
+  }
+}
+
 // Deletes the entry at `path` and, for a real directory, everything in it.
 // The entry is opened without following a reparse point, so a symbolic link
 // or junction is deleted as itself and never entered. A directory is held
 // open without delete sharing while it is emptied, so nobody can swap it for
-// a link under our feet. Deletion goes through the same handle.
-bool remove_entry(const std::wstring& path) noexcept {
-  Handle entry(::CreateFileW(path.c_str(), DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES,
-                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+// a link under our feet; deletion goes through the same handle.
+bool remove_entry(const std::wstring& path, bool listed_as_directory) {
+  const DWORD access =
+      DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | (listed_as_directory ? FILE_LIST_DIRECTORY : 0);
+  Handle entry(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                              FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!entry.valid()) {
     const DWORD error = ::GetLastError();
@@ -75,16 +103,10 @@ bool remove_entry(const std::wstring& path) noexcept {
   const bool real_directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
                               (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
   if (real_directory) {
-    WIN32_FIND_DATAW found{};
-    FindHandle search(::FindFirstFileExW((path + L"\\*").c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                         nullptr, 0));
-    if (!search.valid()) return false;
-    do {
-      const std::wstring_view name(found.cFileName);
-      if (name == L"." || name == L"..") continue;
-      complete = remove_entry(path + L"\\" + found.cFileName) && complete;
-    } while (::FindNextFileW(search.get(), &found));
-    if (::GetLastError() != ERROR_NO_MORE_FILES) complete = false;
+    // Listed as something else and turned into a directory since: we did
+    // not ask for the right to list it.
+    if (!listed_as_directory) return false;
+    complete = remove_children(entry.get(), path);
   }
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
@@ -138,9 +160,16 @@ void create_dirs(const std::string& path) {
 
 bool remove_tree(const std::string& path) noexcept {
   try {
-    return remove_entry(long_form(path));
+    const std::wstring root = long_form(path);
+    const DWORD attributes = ::GetFileAttributesW(root.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+      const DWORD error = ::GetLastError();
+      return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    return remove_entry(root, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                  (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
   } catch (...) {
-    return false;  // out of memory while building a path
+    return false;  // out of memory for a path or the listing buffer
   }
 }
 
