@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <random>
 #include <string>
@@ -53,6 +54,20 @@ TEST(DecodeLenient, KeepsWellFormedInputUnchanged) {
   }
 }
 
+TEST(DecodeLenient, FindsACutOffCharacterAtEveryOffset) {
+  // A character missing its last bytes, followed by a long ASCII stretch,
+  // at every position relative to the blocks that are checked at once.
+  const std::string cut_offs[] = {"\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98"};
+  const std::string tail(100, 't');
+  for (const auto& cut_off : cut_offs) {
+    for (std::size_t offset = 0; offset < 100; ++offset) {
+      const std::string head(offset, 'h');
+      ASSERT_EQ(ssap::decode_lenient(head + cut_off + tail), head + R + tail)
+          << testing::PrintToString(cut_off) << " at " << offset;
+    }
+  }
+}
+
 // Bytes that sit on the edges of the lead and continuation ranges, so that
 // random inputs hit every row of the table and every way a sequence breaks.
 constexpr unsigned char INTERESTING[] = {
@@ -72,6 +87,30 @@ std::string random_input(std::mt19937_64& rng, std::size_t max_length, unsigned 
   return bytes;
 }
 
+// Well-formed text from characters at the edges of every row of the table,
+// mostly ASCII, with a few bytes overwritten by edge bytes: long well-formed
+// stretches with errors in every position relative to a block.
+std::string damaged_text(std::mt19937_64& rng, std::size_t max_length) {
+  static const std::string CHARACTERS[] = {
+      "a", "b", "\n", "\x7F", "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xE1\x80\x80", "\xEC\xBF\xBF",
+      "\xED\x80\x80", "\xED\x9F\xBF", "\xEE\x80\x80", "\xEF\xBF\xBF", "\xF0\x90\x80\x80",
+      "\xF1\x80\x80\x80", "\xF3\xBF\xBF\xBF", "\xF4\x80\x80\x80", "\xF4\x8F\xBF\xBF"};
+  const std::size_t length = static_cast<std::size_t>(rng() % (max_length + 1));
+  // From dense non-ASCII to long ASCII stretches.
+  const std::uint64_t ascii_permille = std::array<std::uint64_t, 3>{500, 900, 990}[rng() % 3];
+  std::string text;
+  while (text.size() < length) {
+    const std::uint64_t draw = rng();
+    text += draw % 1000 < ascii_permille ? std::string(1, 'x') : CHARACTERS[(draw >> 16) % std::size(CHARACTERS)];
+  }
+  const std::uint64_t damage = rng() % 4;
+  for (std::uint64_t k = 0; k < damage && !text.empty(); ++k) {
+    text[rng() % text.size()] = static_cast<char>(INTERESTING[rng() % sizeof INTERESTING]);
+  }
+  if (rng() % 4 == 0 && !text.empty()) text.resize(rng() % text.size());
+  return text;
+}
+
 TEST(DecodeLenient, AgreesWithTheReferenceDecoderOnRandomInput) {
   std::mt19937_64 rng(0x5eeddecafULL);
   struct Batch {
@@ -79,14 +118,17 @@ TEST(DecodeLenient, AgreesWithTheReferenceDecoderOnRandomInput) {
     std::size_t max_length;
     unsigned ascii_percent;
   };
-  // Short inputs dense with edge bytes, then long mostly-ASCII ones that
-  // cross the block-wise ASCII path.
-  const Batch batches[] = {{20000, 12, 20}, {3000, 400, 95}};
+  // Short inputs dense with edge bytes, then long mostly-ASCII ones.
+  const Batch batches[] = {{20000, 12, 20}, {2000, 400, 95}};
   for (const Batch& batch : batches) {
     for (int n = 0; n < batch.count; ++n) {
       const std::string bytes = random_input(rng, batch.max_length, batch.ascii_percent);
       ASSERT_EQ(ssap::decode_lenient(bytes), ssap_test::reference_decode(bytes)) << testing::PrintToString(bytes);
     }
+  }
+  for (int n = 0; n < 5000; ++n) {
+    const std::string bytes = damaged_text(rng, 600);
+    ASSERT_EQ(ssap::decode_lenient(bytes), ssap_test::reference_decode(bytes)) << testing::PrintToString(bytes);
   }
 }
 
