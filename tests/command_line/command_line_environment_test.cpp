@@ -132,12 +132,17 @@ TEST_F(CommandLineEnvironment, FatalStopsComeBeforeTheLaterChecks) {
 }
 
 TEST_F(CommandLineEnvironment, ValuesThatAreNotTextCountAsUnset) {
-  environment.set(NOCAPTURE_VARIABLE, "\xFF");
-  if (!platform::env_is_set(NOCAPTURE_VARIABLE) || platform::env_get(NOCAPTURE_VARIABLE).has_value()) {
-    GTEST_SKIP() << "this platform cannot hold a variable value that is not valid text";
-  }
-  EXPECT_FALSE(options_of({}).no_capture);
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "\xFF");
+  environment.set_not_text(NOCAPTURE_VARIABLE);
+  environment.set_not_text(SHUFFLE_VARIABLE);
+  environment.set_not_text(SHUFFLE_SEED_VARIABLE);
+  environment.set_not_text(TIME_UNIT_VARIABLE);
+  const RunOptions options = options_of(unstable({"--report-time"}));
+  EXPECT_FALSE(options.no_capture);
+  EXPECT_FALSE(options.shuffle);
+  EXPECT_FALSE(options.shuffle_seed.has_value());
+  ASSERT_TRUE(options.time_options.has_value());
+  EXPECT_EQ(options.time_options->unit_threshold, TimeOptions{}.unit_threshold);
+  environment.set_not_text(ALLOW_UNSTABLE_VARIABLE);
   EXPECT_EQ(error_of(UNSTABLE), "the option `Z` is accepted only on the development channel of the toolchain");
 }
 

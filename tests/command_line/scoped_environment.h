@@ -1,45 +1,43 @@
-// Clears the variables the command line reads for one test and puts their
-// earlier values back afterwards, so a developer's own settings cannot leak
-// into the expectations.
+// Clears every variable the command line reads for one test and puts each
+// back exactly as it was afterwards, so a developer's own settings cannot
+// leak into the expectations.
 #pragma once
 
-#include <optional>
+#include <array>
+#include <stdexcept>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
-#include "platform/system.h"
 #include "runner/setting_variables.h"
+#include "tests/support/scoped_env.h"
 
 namespace ssap::testing {
 
 class ScopedEnvironment {
  public:
   ScopedEnvironment() {
-    for (const std::string_view name :
-         {ALLOW_UNSTABLE_VARIABLE, NOCAPTURE_VARIABLE, SHUFFLE_VARIABLE, SHUFFLE_SEED_VARIABLE,
-          TIME_UNIT_VARIABLE, TIME_INTEGRATION_VARIABLE, TIME_DOCTEST_VARIABLE}) {
-      saved_.emplace_back(std::string(name), platform::env_get(name));
-      platform::env_remove(name);
-    }
-  }
-  ScopedEnvironment(const ScopedEnvironment&) = delete;
-  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
-  ~ScopedEnvironment() {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        platform::env_set(name, *value);
-      } else {
-        platform::env_remove(name);
-      }
-    }
+    for (const ScopedEnv& variable : variables_) variable.remove();
   }
 
-  void set(std::string_view name, std::string_view value) { platform::env_set(name, value); }
+  // `name` must be one of the command line's variables.
+  void set(std::string_view name, std::string_view value) const { variable(name).set(value); }
+  void set_not_text(std::string_view name) const { variable(name).set_not_text(); }
 
  private:
-  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+  const ScopedEnv& variable(std::string_view name) const {
+    for (std::size_t i = 0; i < NAMES.size(); ++i) {
+      if (NAMES[i] == name) return variables_[i];
+    }
+    throw std::invalid_argument("not a command-line variable: " + std::string(name));
+  }
+
+  static constexpr std::array<std::string_view, 7> NAMES{
+      ALLOW_UNSTABLE_VARIABLE, NOCAPTURE_VARIABLE,      SHUFFLE_VARIABLE,      SHUFFLE_SEED_VARIABLE,
+      TIME_UNIT_VARIABLE,      TIME_INTEGRATION_VARIABLE, TIME_DOCTEST_VARIABLE};
+  std::array<ScopedEnv, 7> variables_{ScopedEnv(std::string(NAMES[0])), ScopedEnv(std::string(NAMES[1])),
+                                      ScopedEnv(std::string(NAMES[2])), ScopedEnv(std::string(NAMES[3])),
+                                      ScopedEnv(std::string(NAMES[4])), ScopedEnv(std::string(NAMES[5])),
+                                      ScopedEnv(std::string(NAMES[6]))};
 };
 
 }  // namespace ssap::testing
