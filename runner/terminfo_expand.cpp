@@ -84,6 +84,8 @@ std::string format_text(const Conversion& c, std::string_view text) {
   return body;
 }
 
+constexpr std::size_t MAX_FIELD = 1024;
+
 class Expander {
  public:
   Expander(std::string_view source, std::span<const Value> parameters) : source_(source) {
@@ -166,6 +168,19 @@ class Expander {
     }
   }
 
+  // Reads the digits of a width or precision starting with `ch`, leaving
+  // `ch` at the character after them. Real descriptions use a digit or
+  // two; a field wider than MAX_FIELD makes the string malformed rather
+  // than an allocation as large as it asks.
+  bool field_size(char& ch, std::size_t& size) {
+    while (ch >= '0' && ch <= '9') {
+      size = size * 10 + static_cast<std::size_t>(ch - '0');
+      if (size > MAX_FIELD || at_end()) return false;
+      ch = next();
+    }
+    return true;
+  }
+
   bool conversion(char first) {
     Conversion c;
     char ch = first;
@@ -191,20 +206,12 @@ class Expander {
       ch = next();
     }
     if (ch == '0') c.zero = true;
-    while (ch >= '0' && ch <= '9') {
-      c.width = c.width * 10 + static_cast<std::size_t>(ch - '0');
-      if (at_end()) return false;
-      ch = next();
-    }
+    if (!field_size(ch, c.width)) return false;
     if (ch == '.') {
       std::size_t precision = 0;
       if (at_end()) return false;
       ch = next();
-      while (ch >= '0' && ch <= '9') {
-        precision = precision * 10 + static_cast<std::size_t>(ch - '0');
-        if (at_end()) return false;
-        ch = next();
-      }
+      if (!field_size(ch, precision)) return false;
       c.precision = precision;
     }
     if (ch != 'd' && ch != 'o' && ch != 'x' && ch != 'X' && ch != 's') return false;

@@ -24,7 +24,8 @@ struct TerminfoParameter {
 
 // The bytes `capability` stands for with `parameters` (at most nine; the
 // others are 0). Variables start at 0 for each expansion. Nothing when the
-// string is malformed: an unknown or unfinished % sequence.
+// string is malformed: an unknown or unfinished % sequence, or a field width
+// or precision above 1024.
 std::optional<std::string> expand_terminfo(std::string_view capability,
                                            std::span<const TerminfoParameter> parameters);
 

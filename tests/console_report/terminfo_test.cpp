@@ -117,6 +117,7 @@ TEST(TerminfoExpand, ParameterisedStringsOfRealEntries) {
       {"%p1%-4s|", {TerminfoParameter(std::string("abc"))}, "4s|"},
       {"%p9%d", numbers({1, 2, 3, 4, 5, 6, 7, 8, 9}), "9"},
       {"%d%d", {}, "00"},  // an empty stack yields zero
+      {"%p1%1024d", numbers({5}), std::string(1023, ' ') + "5"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(expand(c.capability, c.parameters), c.expected) << ::testing::PrintToString(std::string(c.capability));
@@ -125,7 +126,7 @@ TEST(TerminfoExpand, ParameterisedStringsOfRealEntries) {
 
 TEST(TerminfoExpand, MalformedStringsExpandToNothing) {
   for (const std::string_view capability : {"%", "\x1b[%p1%", "%z", "%p0", "%pa", "%{12", "%{}", "%{1x}", "%'a",
-                                             "%Pa%P!", "%g", "%5", "%.2q"}) {
+                                             "%Pa%P!", "%g", "%5", "%.2q", "%p1%2000d", "%p1%.99999999999999999999d"}) {
     EXPECT_EQ(expand(capability, numbers({1})), std::nullopt) << ::testing::PrintToString(std::string(capability));
   }
 }
