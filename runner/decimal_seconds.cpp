@@ -9,8 +9,8 @@ namespace ssap {
 
 std::string plain_shortest_decimal(double value) {
   // The shortest round-trip digits come from to_chars; its scientific form
-  // ("d.ddde±xx") is then laid out without the exponent.
-  // 32 bytes hold every finite double in that form.
+  // ("d.ddde±xx", at most 24 bytes for a finite double) is then laid out
+  // without the exponent.
   char buffer[32];
   const std::to_chars_result written =
       std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
@@ -34,8 +34,8 @@ std::string plain_shortest_decimal(double value) {
   }
 
   // Digits before the decimal point; zero or less means "0." and padding.
-  const long whole = static_cast<long>(exponent) + 1;
-  const long count = static_cast<long>(digits.size());
+  const int whole = exponent + 1;
+  const int count = static_cast<int>(digits.size());
   if (whole <= 0) {
     text += "0.";
     text.append(static_cast<std::size_t>(-whole), '0');

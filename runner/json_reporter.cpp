@@ -19,15 +19,16 @@ void append_text_member(std::string& line, std::string_view key, std::string_vie
   line += '"';
 }
 
-void append_number_member(std::string& line, std::string_view key, std::string_view number) {
+// Appends `"key": value` for a number or a literal, written as given.
+void append_bare_member(std::string& line, std::string_view key, std::string_view value) {
   line += '"';
   line += key;
   line += "\": ";
-  line += number;
+  line += value;
 }
 
 void append_count_member(std::string& line, std::string_view key, std::size_t count) {
-  append_number_member(line, key, std::to_string(count));
+  append_bare_member(line, key, std::to_string(count));
 }
 
 // `{ "type": "test", "event": "{event}", "name": "{name}" }`
@@ -89,19 +90,19 @@ void JsonReporter::scenario_discovered(const ScenarioDescriptor& descriptor, std
   line += ", \"event\": \"discovered\", ";
   append_text_member(line, "name", descriptor.name);
   line += ", ";
-  append_number_member(line, "ignore", descriptor.ignore ? "true" : "false");
+  append_bare_member(line, "ignore", descriptor.ignore ? "true" : "false");
   line += ", ";
   append_text_member(line, "ignore_message", descriptor.ignore_message.value_or(std::string_view{}));
   line += ", ";
   append_text_member(line, "source_path", descriptor.source_path);
   line += ", ";
-  append_number_member(line, "start_line", std::to_string(descriptor.start_line));
+  append_bare_member(line, "start_line", std::to_string(descriptor.start_line));
   line += ", ";
-  append_number_member(line, "start_col", std::to_string(descriptor.start_col));
+  append_bare_member(line, "start_col", std::to_string(descriptor.start_col));
   line += ", ";
-  append_number_member(line, "end_line", std::to_string(descriptor.end_line));
+  append_bare_member(line, "end_line", std::to_string(descriptor.end_line));
   line += ", ";
-  append_number_member(line, "end_col", std::to_string(descriptor.end_col));
+  append_bare_member(line, "end_col", std::to_string(descriptor.end_col));
   line += " }\n";
   write_line(line);
 }
@@ -124,7 +125,7 @@ void JsonReporter::run_start(std::size_t count, std::optional<std::uint64_t> see
   append_count_member(line, "test_count", count);
   if (seed) {
     line += ", ";
-    append_number_member(line, "shuffle_seed", std::to_string(*seed));
+    append_bare_member(line, "shuffle_seed", std::to_string(*seed));
   }
   line += " }\n";
   write_line(line);
@@ -147,7 +148,7 @@ void JsonReporter::scenario_result(const CompletedScenario& result, const RunTal
   line += '"';
   if (result.exec_time) {
     line += ", ";
-    append_number_member(line, "exec_time", decimal_seconds(*result.exec_time));
+    append_bare_member(line, "exec_time", decimal_seconds(*result.exec_time));
   }
   if (!result.output.empty() && (tally.show_output || kind != ScenarioOutcome::Kind::Passed)) {
     line += ", ";
@@ -173,7 +174,7 @@ bool JsonReporter::run_finish(const RunTally& tally) {
   line += ", ";
   append_count_member(line, "filtered_out", tally.filtered_out);
   line += ", ";
-  append_number_member(line, "exec_time", decimal_seconds(tally.elapsed));
+  append_bare_member(line, "exec_time", decimal_seconds(tally.elapsed));
   line += " }\n";
   write_line(line);
   return success;
