@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <exception>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -130,6 +132,8 @@ TEST(HomeVarGuard, RefusedSettingBackOnReleaseEndsTheScenarioWithTheValue) {
   FAIL() << "the release went through";
 }
 
+constexpr int kTerminated = 42;
+
 TEST(HomeVarGuardDeathTest, RefusedReleaseWhileAnotherFailureUnwindsEndsTheProcess) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto fail_while_releasing = [] {
@@ -141,7 +145,15 @@ TEST(HomeVarGuardDeathTest, RefusedReleaseWhileAnotherFailureUnwindsEndsTheProce
     } catch (const ssap::AbnormalEnd&) {
     }
   };
-  EXPECT_DEATH(fail_while_releasing(), "failed to set environment variable `\"ZOR_HOME\"` to `\"/old\"`");
+  // A second exception during unwinding would end in std::terminate, which
+  // prints much the same; here that path exits with a code of its own.
+  const auto not_through_terminate = [](int status) { return !testing::ExitedWithCode(kTerminated)(status); };
+  EXPECT_EXIT(
+      {
+        std::set_terminate([] { std::_Exit(kTerminated); });
+        fail_while_releasing();
+      },
+      not_through_terminate, "failed to set environment variable `\"ZOR_HOME\"` to `\"/old\"`");
 }
 
 struct QuotedCase {
