@@ -54,7 +54,7 @@ CarelessFile::CarelessFile(const std::string& path) : native_(::open(path.c_str(
 CarelessFile::~CarelessFile() { ::close(static_cast<int>(native_)); }
 
 void crash_with_access_violation() {
-  int* volatile nowhere = nullptr;
+  volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
   ::_exit(1);
 }

@@ -11,8 +11,10 @@ namespace platform {
 
 namespace {
 
-// Handle values are multiples of four; a fresh process holds few, and low.
-constexpr std::uintptr_t kHighestHandle = 1u << 20;
+// Handle values are multiples of four, handed out lowest first; a fresh
+// process holds few. Each probe is a round trip to the server under Wine,
+// so the range stays modest.
+constexpr std::uintptr_t kHighestHandle = 1u << 14;
 
 }  // namespace
 
@@ -46,7 +48,7 @@ CarelessFile::~CarelessFile() { ::CloseHandle(reinterpret_cast<HANDLE>(native_))
 void crash_with_access_violation() {
   // Without this the system (or Wine) starts a debugger for the crash.
   ::SetUnhandledExceptionFilter([](EXCEPTION_POINTERS*) -> LONG { return EXCEPTION_EXECUTE_HANDLER; });
-  int* volatile nowhere = nullptr;
+  volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
   ::ExitProcess(1);
 }

@@ -1,6 +1,5 @@
 #include <string>
 #include <string_view>
-#include <utility>
 
 #include "fixtures/captured_output.h"
 #include "fixtures/decode_lenient.h"
@@ -21,11 +20,11 @@ void coexists_with_orrelum_reorientation_on_clear() {
   SandboxHome home = expect_success([] { return SandboxHome::create(); });
   HomeVarGuard home_var = HomeVarGuard::set(home.path());
   plant_live_halvo(home.path(), "phase33-test-clear", FIXED_SESSION_ID);
-  std::string payload = clear_payload();
+  const std::string payload = clear_payload();
   const CapturedOutput output = hook_command(home.path())
                                     .set_env("HALVO_SESSION_ID", FIXED_SESSION_ID)
                                     .set_env("ZOR_TRAMPOLINE_GUARD", "1")
-                                    .set_stdin(std::move(payload))
+                                    .set_stdin(payload)
                                     .run();
   const std::string stdout_text = decode_lenient(output.stdout_bytes);
   const std::string stderr_text = decode_lenient(output.stderr_bytes);
@@ -48,6 +47,6 @@ std::optional<std::string> entry() {
 
 extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = scenario_descriptor(
     "coexists_with_orrelum_reorientation_on_clear", "scenarios/coexists_with_orrelum_reorientation_on_clear.cpp",
-    "scenarios\\coexists_with_orrelum_reorientation_on_clear.cpp", 19, 6, entry);
+    "scenarios\\coexists_with_orrelum_reorientation_on_clear.cpp", 18, 6, entry);
 
 }  // namespace ssap

@@ -16,6 +16,7 @@
 //   crash                end with a memory access violation
 //
 // Without an "exit" it ends with 0 after the last action.
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -110,13 +111,18 @@ void write_report(const std::string& path, const std::vector<std::string>& argum
 }  // namespace
 
 int main(int argc, char** argv) {
-  // Taken first, before this process opens anything of its own.
-  Report report{platform::handles_beyond_standard_streams(), std::nullopt, {}};
+  const std::vector<hook_double::Action> actions =
+      hook_double::parse_script(platform::env_get_raw(hook_double::SCRIPT_VARIABLE).value_or(""));
+  Report report;
+  // Taken first, before this process opens anything of its own; only when
+  // asked for, as probing every handle value is slow under Wine.
+  if (std::any_of(actions.begin(), actions.end(), [](const auto& action) { return action.verb == "report"; })) {
+    report.inherited = platform::handles_beyond_standard_streams();
+  }
   platform::prepare_standard_streams();
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
-  const auto script = platform::env_get_raw(hook_double::SCRIPT_VARIABLE).value_or("");
 
-  for (const hook_double::Action& action : hook_double::parse_script(script)) {
+  for (const hook_double::Action& action : actions) {
     const std::string& argument = action.argument;
     if (action.verb == "out") {
       platform::write_stdout(argument);

@@ -36,7 +36,7 @@ std::string escape(std::string_view bytes) {
   std::string text;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
-    if (byte >= 0x20 && byte <= 0x7E && c != '\\') {
+    if (byte > 0x20 && byte <= 0x7E && c != '\\') {
       text += c;
     } else {
       text += "\\x";

@@ -19,8 +19,9 @@ struct Action {
 
 std::vector<Action> parse_script(std::string_view script);
 
-// Bytes as printable ASCII: backslash and everything outside 0x20..0x7E as
-// \xHH. `unescape` reverses it, along with \n, \r and \t.
+// Bytes as printable ASCII without blanks: backslash, blank and everything
+// outside 0x21..0x7E become \xHH. `unescape` reverses it, along with \n,
+// \r and \t.
 std::string escape(std::string_view bytes);
 std::string unescape(std::string_view text);
 

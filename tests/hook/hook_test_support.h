@@ -1,0 +1,66 @@
+// Shared pieces of the hook tests: the executables built beside the tests,
+// the hook double's scripts and reports, and running a scenario to see how
+// it ends.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "fixtures/tool_location.h"
+#include "tests/support/scoped_env.h"
+
+namespace ssap::testing {
+
+// An executable of this build, in the directory of the running test program.
+std::string sibling_executable(std::string_view name);
+std::string hook_double_path();
+std::string halvo_path();
+
+// One script line per argument, joined.
+std::string script(std::initializer_list<std::string_view> lines);
+
+// What the double wrote with its "report" action.
+struct DoubleReport {
+  std::vector<std::string> arguments;
+  std::string cwd;
+  std::uint32_t pid = 0;
+  std::vector<std::pair<std::string, std::string>> environment;
+  std::optional<std::string> stdin_bytes;
+  std::vector<std::pair<std::string, std::optional<std::string>>> files;
+  std::vector<std::string> inherited;
+
+  // The values of every variable whose name equals `name` exactly.
+  std::vector<std::string> values_of(std::string_view name) const;
+  // The single value of `name`, or nothing when it is absent.
+  std::optional<std::string> env(std::string_view name) const;
+  std::optional<std::string> file(std::string_view relative) const;
+};
+
+DoubleReport read_report(const std::string& path);
+
+// The whole file, or nothing when it cannot be read.
+std::optional<std::string> read_bytes(const std::string& path);
+
+// Runs a scenario: nothing when it passed, else its failure message.
+std::optional<std::string> failure_of(void (*scenario)());
+
+// For a test's scope the hook tool is the double running `script`, reached
+// through the location variable and without a runner wrapper.
+class DoubleAsTool {
+ public:
+  explicit DoubleAsTool(std::string_view script);
+
+ private:
+  ScopedEnv location_{tool_location_variable()};
+  ScopedEnv wrapper_{runner_wrapper_variable()};
+  ScopedEnv script_{"HOOK_DOUBLE_SCRIPT"};
+};
+
+// Whether this platform compares environment names without regard to case.
+bool env_names_ignore_case();
+
+}  // namespace ssap::testing
