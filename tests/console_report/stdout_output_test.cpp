@@ -26,19 +26,36 @@ std::string read_all(platform::PipeEnd& pipe) {
   return bytes;
 }
 
-TEST(StdoutOutput, WritesTheReportAndItsEscapeSequencesAsBytes) {
-  platform::ChildProcess child = platform::ChildProcess::start({probe_path(), {}, {}, platform::ChildStdio::Piped});
+// Runs the probe and answers what it printed on standard output.
+std::string probe_output(const platform::ChildSpec& spec) {
+  platform::ChildProcess child = platform::ChildProcess::start(spec);
   child.take_stdin().close();
   platform::PipeEnd out = child.take_stdout();
   platform::PipeEnd err = child.take_stderr();
   const std::string printed = read_all(out);
   EXPECT_EQ(read_all(err), "");
   EXPECT_EQ(child.wait(), 0u);
-  EXPECT_EQ(printed,
+  return printed;
+}
+
+TEST(StdoutOutput, WritesTheReportAndItsEscapeSequencesAsBytes) {
+  EXPECT_EQ(probe_output({probe_path(), {}, {}, platform::ChildStdio::Piped}),
             "\nrunning 1 test\n"
             "test probe_scenario ... \x1b[32mok\x1b[0m\n"
             "\ntest result: \x1b[32mok\x1b[0m. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; "
             "finished in 0.25s\n\n");
+}
+
+TEST(StdoutOutput, ColourWithoutATerminalDescriptionAddsNoBytes) {
+  // Without TERM (and not under mintty) colour goes to the console's text
+  // attributes, or nowhere: redirected output stays plain even though the
+  // report asks for colour.
+  const platform::ChildSpec spec{probe_path(), {"chosen"}, {{"TERM", std::nullopt}, {"MSYSCON", std::nullopt}},
+                                 platform::ChildStdio::Piped};
+  EXPECT_EQ(probe_output(spec),
+            "\nrunning 1 test\n"
+            "test probe_scenario ... ok\n"
+            "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.25s\n\n");
 }
 
 TEST(StdoutOutput, ClosedPipeIsAnOutputErrorNotADeath) {

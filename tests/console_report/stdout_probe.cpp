@@ -1,7 +1,9 @@
-// A small program for the tests of StdoutOutput: prints a coloured (ANSI)
-// pretty report of one passing scenario on standard output; with "flood",
-// keeps printing result lines until a write fails. A failed write is
-// reported on standard error as "output error: {description}", status 3.
+// A small program for the tests of StdoutOutput: prints a coloured pretty
+// report of one passing scenario on standard output, in ANSI colours, or
+// with "chosen" through the colour mechanism chosen from its environment;
+// with "flood", keeps printing result lines until a write fails. A failed
+// write is reported on standard error as "output error: {description}",
+// status 3.
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -17,8 +19,9 @@ constexpr int OUTPUT_ERROR_STATUS = 3;
 // Far more than any pipe buffer holds.
 constexpr std::size_t FLOOD_RESULTS = 1'000'000;
 
-void report(bool flood) {
-  ssap::StdoutOutput output(ssap::ansi_colors());
+void report(std::string_view mode) {
+  const bool flood = mode == "flood";
+  ssap::StdoutOutput output(mode == "chosen" ? ssap::choose_color_mechanism() : ssap::ansi_colors());
   ssap::PrettyReporter reporter(output, true, true, std::nullopt);
   ssap::RunTally tally;
   ssap::RunReport run(reporter, tally);
@@ -40,7 +43,7 @@ void report(bool flood) {
 int main(int argc, char** argv) {
   platform::prepare_standard_streams();
   try {
-    report(argc > 1 && std::string_view(argv[1]) == "flood");
+    report(argc > 1 ? argv[1] : "");
   } catch (const ssap::OutputError& error) {
     platform::write_stderr("output error: " + std::string(error.what()) + "\n");
     return OUTPUT_ERROR_STATUS;
