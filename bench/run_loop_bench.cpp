@@ -1,0 +1,63 @@
+// The run loop's own cost per scenario: selection, a worker thread, capture,
+// judging, the channel and the events, over registries of trivial scenarios.
+// The per-scenario time should stay flat as the registry grows (linear
+// growth) and below 50 µs.
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "runner/capture.h"
+#include "runner/run_loop.h"
+
+namespace {
+
+std::optional<std::string> trivial() { return std::nullopt; }
+
+class TrivialRegistry {
+ public:
+  explicit TrivialRegistry(std::size_t count) : names_(count), descriptors_(count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      names_[i] = "trivial_scenario_" + std::to_string(i);
+      descriptors_[i].name = names_[i];
+      descriptors_[i].kind = ssap::ScenarioKind::Unit;
+      descriptors_[i].entry = trivial;
+    }
+    for (const ssap::ScenarioDescriptor& descriptor : descriptors_) references_.push_back(&descriptor);
+  }
+  ssap::Registry registry() const { return references_; }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<ssap::ScenarioDescriptor> descriptors_;
+  std::vector<const ssap::ScenarioDescriptor*> references_;
+};
+
+void run_loop(benchmark::State& state, std::size_t workers) {
+  ssap::install_capture_hooks();
+  const auto count = static_cast<std::size_t>(state.range(0));
+  const TrivialRegistry registry(count);
+  ssap::LoopSettings settings;
+  settings.worker_count = workers;
+  std::size_t finished = 0;
+  const ssap::EventSink sink = [&finished](const ssap::RunEvent& event) {
+    if (std::holds_alternative<ssap::event::Finished>(event)) ++finished;
+  };
+  for (auto _ : state) {
+    const ssap::WorkingList list = ssap::run_scenarios(ssap::RunOptions{}, registry.registry(), sink, settings);
+    benchmark::DoNotOptimize(list.get());
+  }
+  if (finished != count * static_cast<std::size_t>(state.iterations())) state.SkipWithError("results went missing");
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
+void one_worker(benchmark::State& state) { run_loop(state, 1); }
+void four_workers(benchmark::State& state) { run_loop(state, 4); }
+
+BENCHMARK(one_worker)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+BENCHMARK(four_workers)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+
+}  // namespace
+
+BENCHMARK_MAIN();
