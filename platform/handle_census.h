@@ -28,7 +28,8 @@ class CarelessFile {
 };
 
 // Ends this process with a memory access violation (POSIX: the segmentation
-// fault signal; Windows: status C0000005), without invoking a debugger.
+// fault signal; Windows: status C0000005), past any crash handler or
+// debugger.
 [[noreturn]] void crash_with_access_violation();
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -54,6 +55,8 @@ CarelessFile::CarelessFile(const std::string& path) : native_(::open(path.c_str(
 CarelessFile::~CarelessFile() { ::close(static_cast<int>(native_)); }
 
 void crash_with_access_violation() {
+  // A crash handler (a sanitizer's, say) would turn the signal into an exit.
+  ::signal(SIGSEGV, SIG_DFL);
   volatile int* volatile nowhere = nullptr;
   *nowhere = 1;
   ::_exit(1);
