@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/thread.h"
 #include "runner/capture.h"
 #include "runner/run_loop.h"
 
@@ -52,11 +53,43 @@ void run_loop(benchmark::State& state, std::size_t workers) {
   state.SetComplexityN(state.range(0));
 }
 
+// The floor under the loop: one worker thread started and joined per
+// scenario and nothing else, so that the loop's own share can be told apart
+// from what the system charges for a thread.
+void thread_floor(benchmark::State& state) {
+  const auto count = static_cast<std::size_t>(state.range(0));
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < count; ++i) {
+      platform::NativeThread::start("floor", ssap::DEFAULT_WORKER_STACK_SIZE, [] {}).join();
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetComplexityN(state.range(0));
+}
+
 void one_worker(benchmark::State& state) { run_loop(state, 1); }
 void four_workers(benchmark::State& state) { run_loop(state, 4); }
 
-BENCHMARK(one_worker)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(four_workers)->RangeMultiplier(2)->Range(1250, 10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
+// CPU time is that of the whole process, workers included: the loop's full
+// cost, which a busy machine does not inflate the way it does wall time.
+BENCHMARK(thread_floor)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Complexity(benchmark::oN);
+BENCHMARK(one_worker)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Complexity(benchmark::oN);
+BENCHMARK(four_workers)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Complexity(benchmark::oN);
 
 }  // namespace
 
