@@ -33,6 +33,8 @@ std::optional<std::string> waits_for_gate() {
   g_gated_done = true;
   return std::nullopt;
 }
+// For runs that may leave workers behind: touches nothing a later test reads.
+std::optional<std::string> returns_quietly() { return std::nullopt; }
 std::optional<std::string> sleeps_a_little() {
   std::this_thread::sleep_for(30ms);
   return std::nullopt;
@@ -190,7 +192,8 @@ TEST_F(RunLoop, ASeedFixesTheStartOrderWhileRunIndicesKeepTheSelectedOrder) {
 }
 
 TEST_F(RunLoop, AnOutputErrorFromTheSinkEndsTheRunAtOnce) {
-  TestRegistry registry({scenario("a", passes), scenario("b", passes), scenario("c", passes)});
+  TestRegistry registry(
+      {scenario("a", returns_quietly), scenario("b", returns_quietly), scenario("c", returns_quietly)});
   log.on_event = [](const RunEvent& event) {
     if (std::holds_alternative<event::Finished>(event)) throw OutputError("disk full");
   };
