@@ -18,8 +18,7 @@ for program in session-start-auto-pick four_hook_runs halvo; do
   fi
 done
 if ! command -v hyperfine >/dev/null; then
-  echo "hyperfine is needed: apt-get install hyperfine" >&2
-  exit 1
+  apt-get update -qq && apt-get install -y -qq hyperfine >/dev/null
 fi
 
 results=$(mktemp)
