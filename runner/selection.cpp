@@ -20,6 +20,7 @@ bool any_matches(const std::vector<std::string>& patterns, std::string_view name
 
 std::vector<ScenarioDescriptor> select_scenarios(const RunOptions& options, Registry registry) {
   std::vector<ScenarioDescriptor> selected;
+  selected.reserve(registry.size());
   for (const ScenarioDescriptor* entry : registry) {
     if (!options.filters.empty() && !any_matches(options.filters, entry->name, options.exact_match)) continue;
     if (any_matches(options.skip_patterns, entry->name, options.exact_match)) continue;
