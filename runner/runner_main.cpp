@@ -55,7 +55,8 @@ std::unique_ptr<Reporter> make_reporter(const RunOptions& options, Output& outpu
 }
 
 int list(const RunOptions& options, Registry registry) {
-  StdoutOutput output(choose_color_mechanism());
+  // A listing is never coloured.
+  StdoutOutput output(NoColors{});
   const std::unique_ptr<Reporter> reporter = make_reporter(options, output, false, false);
   try {
     list_scenarios(options, registry, *reporter);
