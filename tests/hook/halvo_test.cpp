@@ -130,8 +130,8 @@ TEST(HalvoTool, AnswersWithOneEnvelopeLine) {
   plant_live_halvo(home.path(), "phase33-test-clear", FIXED_SESSION_ID);
   const CapturedOutput startup = run_halvo({"plugin-session-start"}, STARTUP_PAYLOAD, home.path());
   EXPECT_EQ(startup.status, 0u);
-  EXPECT_EQ(startup.stderr_bytes, "");
-  EXPECT_EQ(startup.stdout_bytes,
+  EXPECT_EQ(startup.stderr_bytes.view(), "");
+  EXPECT_EQ(startup.stdout_bytes.view(),
             R"({"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"<zor-live-auto-pick>\nLive halvo sessions you can pick up:\n- phase33-test-clear (session 00000000-0000-4000-8000-000000000000, mode listen, pid )" +
                 std::to_string(platform::process_id()) + ")\\n</zor-live-auto-pick>\"}}\n");
 }
@@ -154,9 +154,9 @@ TEST(HalvoTool, ErrorsGoToStderrAsOneLine) {
   for (const auto& c : cases) {
     const CapturedOutput output = run_halvo(c.arguments, c.input, home.path());
     EXPECT_EQ(output.status, c.status) << c.input;
-    EXPECT_EQ(output.stdout_bytes, "") << c.input;
-    EXPECT_TRUE(output.stderr_bytes.starts_with(c.stderr_start)) << output.stderr_bytes;
-    EXPECT_EQ(output.stderr_bytes.find('\n'), output.stderr_bytes.size() - 1) << output.stderr_bytes;
+    EXPECT_EQ(output.stdout_bytes.view(), "") << c.input;
+    EXPECT_TRUE(output.stderr_bytes.view().starts_with(c.stderr_start)) << output.stderr_bytes.view();
+    EXPECT_EQ(output.stderr_bytes.view().find('\n'), output.stderr_bytes.size() - 1) << output.stderr_bytes.view();
   }
 }
 

@@ -102,8 +102,8 @@ TEST_F(HookRun, OutputsAndStatusAreCapturedUnchanged) {
   const CapturedOutput output = HookCommand(hook_double_path(), {}).set_stdin("x").run();
   EXPECT_EQ(output.status, 1u);
   EXPECT_FALSE(output.success());
-  EXPECT_EQ(output.stdout_bytes, std::string("line\r\n\xff\xc0\xaf\0tail", 14));
-  EXPECT_EQ(output.stderr_bytes, "warn\n");
+  EXPECT_EQ(output.stdout_bytes.view(), std::string("line\r\n\xff\xc0\xaf\0tail", 14));
+  EXPECT_EQ(output.stderr_bytes.view(), "warn\n");
   EXPECT_EQ(exit_status_text(output.status), "ExitStatus(ExitStatus(1))");
   EXPECT_EQ(exit_status_text(0xC0000005u), "ExitStatus(ExitStatus(3221225477))");
 }
@@ -120,8 +120,8 @@ TEST_F(HookRun, FloodsOnBothStreamsBeforeReadingStdinAreCapturedWhole) {
   DoubleAsTool tool(script({"flood " + std::to_string(kFlood), "read-stdin", report_line()}));
   const CapturedOutput output = HookCommand(hook_double_path(), {}).set_stdin(payload).run();
   EXPECT_EQ(output.status, 0u);
-  EXPECT_TRUE(output.stdout_bytes == alphabet('a', kFlood)) << "stdout holds " << output.stdout_bytes.size();
-  EXPECT_TRUE(output.stderr_bytes == alphabet('A', kFlood)) << "stderr holds " << output.stderr_bytes.size();
+  EXPECT_TRUE(output.stdout_bytes.view() == alphabet('a', kFlood)) << "stdout holds " << output.stdout_bytes.size();
+  EXPECT_TRUE(output.stderr_bytes.view() == alphabet('A', kFlood)) << "stderr holds " << output.stderr_bytes.size();
   EXPECT_TRUE(report().stdin_bytes == payload);
 }
 
@@ -130,21 +130,21 @@ TEST_F(HookRun, ToolThatExitsWithoutReadingItsInput) {
   const CapturedOutput output =
       HookCommand(hook_double_path(), {}).set_stdin(std::string(4 * 1024 * 1024, 'x')).run();
   EXPECT_EQ(output.status, 7u);
-  EXPECT_EQ(output.stdout_bytes, "early");
+  EXPECT_EQ(output.stdout_bytes.view(), "early");
 }
 
 TEST_F(HookRun, RunEndsOnlyWhenABackgroundProcessClosesStdout) {
   DoubleAsTool tool(script({"out first,", "linger 1500", "exit 0"}));
   const CapturedOutput output = HookCommand(hook_double_path(), {}).set_stdin("x").run();
   EXPECT_EQ(output.status, 0u);
-  EXPECT_EQ(output.stdout_bytes, "first,lingered");
+  EXPECT_EQ(output.stdout_bytes.view(), "first,lingered");
 }
 
 TEST_F(HookRun, CrashIsAStatusNotAFailure) {
   DoubleAsTool tool(script({"out before", "crash"}));
   const CapturedOutput output = HookCommand(hook_double_path(), {}).set_stdin("x").run();
   EXPECT_EQ(output.status, platform::executable_suffix() == ".exe" ? 0xC0000005u : 139u);
-  EXPECT_EQ(output.stdout_bytes, "before");
+  EXPECT_EQ(output.stdout_bytes.view(), "before");
 }
 
 TEST_F(HookRun, ProgramThatCannotStartEndsTheScenario) {

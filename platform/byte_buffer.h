@@ -1,0 +1,44 @@
+// A growable, contiguous byte buffer for outputs of any size. Its memory comes
+// straight from the system in whole pages, as huge pages where the system
+// offers them, and on Linux growing it remaps pages instead of copying bytes:
+// filling it costs about one page fault per huge page, and its footprint is
+// what was written, not what was reserved.
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+
+namespace platform {
+
+class ByteBuffer {
+ public:
+  ByteBuffer() noexcept = default;
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+  ByteBuffer(const ByteBuffer&) = delete;
+  ByteBuffer& operator=(const ByteBuffer&) = delete;
+  ~ByteBuffer();
+
+  // Writable room after the bytes held, at least `wanted` bytes of it.
+  // Throws std::bad_alloc when the system has no more memory.
+  std::span<char> spare(std::size_t wanted);
+  // Counts `written` bytes of the room as held.
+  void commit(std::size_t written) noexcept { size_ += written; }
+
+  const char* data() const noexcept { return data_; }
+  std::size_t size() const noexcept { return size_; }
+  bool empty() const noexcept { return size_ == 0; }
+  std::string_view view() const noexcept { return {data_, size_}; }
+  operator std::string_view() const noexcept { return view(); }
+
+ private:
+  void reserve(std::size_t capacity);
+  void release() noexcept;
+
+  char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+}  // namespace platform
