@@ -55,15 +55,20 @@ TEST(DecodeLenient, KeepsWellFormedInputUnchanged) {
 }
 
 TEST(DecodeLenient, FindsACutOffCharacterAtEveryOffset) {
-  // A character missing its last bytes, followed by a long ASCII stretch,
-  // at every position relative to the blocks that are checked at once.
+  // A character missing its last bytes, followed by a long ASCII stretch, at
+  // every position relative to the blocks that are checked at once, after
+  // ASCII and after two-byte characters.
   const std::string cut_offs[] = {"\xC3", "\xE2", "\xE2\x82", "\xF0", "\xF0\x9F", "\xF0\x9F\x98"};
-  const std::string tail(100, 't');
+  const std::string tail(200, 't');
   for (const auto& cut_off : cut_offs) {
-    for (std::size_t offset = 0; offset < 100; ++offset) {
-      const std::string head(offset, 'h');
-      ASSERT_EQ(ssap::decode_lenient(head + cut_off + tail), head + R + tail)
-          << testing::PrintToString(cut_off) << " at " << offset;
+    for (std::size_t length = 0; length < 100; ++length) {
+      std::string two_byte_head;
+      for (std::size_t k = 0; k < length / 2; ++k) two_byte_head += "\xC3\xA9";
+      two_byte_head.append(length % 2, 'h');
+      for (const std::string& head : {std::string(length, 'h'), two_byte_head}) {
+        ASSERT_EQ(ssap::decode_lenient(head + cut_off + tail), head + R + tail)
+            << testing::PrintToString(head + cut_off);
+      }
     }
   }
 }
