@@ -4,3 +4,11 @@ add_compile_options(
   -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
   -Woverloaded-virtual -Wconversion -Wsign-conversion
   -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+
+# When GCC 12 inlines at -O3 it reports -Wrestrict and -Wnull-dereference
+# inside std::string's own code (GCC bug 105329 and relatives): false
+# positives about the standard library, not about this project.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13
+   AND CMAKE_BUILD_TYPE STREQUAL "Release")
+  add_compile_options(-Wno-restrict -Wno-null-dereference)
+endif()
