@@ -1,64 +1,21 @@
 #include "platform/utf8.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
 namespace platform {
 
-bool is_valid_utf8(std::string_view bytes) noexcept {
-  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-  const std::size_t n = bytes.size();
-  std::size_t i = 0;
-  while (i < n) {
-    // Skip ASCII eight bytes at a time: most text is ASCII.
-    if (i + 8 <= n) {
-      std::uint64_t word;
-      std::memcpy(&word, p + i, 8);
-      if ((word & 0x8080808080808080ULL) == 0) {
-        i += 8;
-        continue;
-      }
-    }
-    const unsigned char lead = p[i];
-    if (lead < 0x80) {
-      ++i;
-      continue;
-    }
-    unsigned char lo = 0x80, hi = 0xBF;
-    std::size_t extra = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      extra = 1;
-    } else if (lead == 0xE0) {
-      extra = 2, lo = 0xA0;
-    } else if ((lead >= 0xE1 && lead <= 0xEC) || lead == 0xEE || lead == 0xEF) {
-      extra = 2;
-    } else if (lead == 0xED) {
-      extra = 2, hi = 0x9F;
-    } else if (lead == 0xF0) {
-      extra = 3, lo = 0x90;
-    } else if (lead >= 0xF1 && lead <= 0xF3) {
-      extra = 3;
-    } else if (lead == 0xF4) {
-      extra = 3, hi = 0x8F;
-    } else {
-      return false;
-    }
-    if (n - i - 1 < extra) return false;
-    if (p[i + 1] < lo || p[i + 1] > hi) return false;
-    for (std::size_t k = 2; k <= extra; ++k) {
-      if (p[i + k] < 0x80 || p[i + k] > 0xBF) return false;
-    }
-    i += extra + 1;
-  }
-  return true;
-}
-
 namespace {
 
-// Length of the character that starts at `p`, or, when it is ill-formed, of
-// its maximal subpart (the lead and the continuation bytes that could still
-// have completed it), with `well_formed` telling which.
+constexpr std::string_view REPLACEMENT_CHARACTER = "\xEF\xBF\xBD";
+
+// ---- one character at a time ----------------------------------------------
+
+// The bytes from a non-ASCII byte on: a whole character, or else the maximal
+// subpart of an ill-formed sequence (the lead and the continuation bytes that
+// could still have completed it), which is at least the one byte.
 struct Sequence {
   std::size_t length;
   bool well_formed;
@@ -66,48 +23,166 @@ struct Sequence {
 
 Sequence measure_sequence(const unsigned char* p, std::size_t available) noexcept {
   const unsigned char lead = p[0];
-  if (lead < 0x80) return {1, true};
   std::size_t length = 0;
-  // Range of the byte after the lead: it excludes overlongs, surrogates and
+  // Range of the byte after the lead; it excludes overlongs, surrogates and
   // everything above U+10FFFF.
-  unsigned char lo = 0x80, hi = 0xBF;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
   if (lead >= 0xC2 && lead <= 0xDF) {
     length = 2;
   } else if (lead >= 0xE0 && lead <= 0xEF) {
     length = 3;
-    if (lead == 0xE0) lo = 0xA0;
-    if (lead == 0xED) hi = 0x9F;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
   } else if (lead >= 0xF0 && lead <= 0xF4) {
     length = 4;
-    if (lead == 0xF0) lo = 0x90;
-    if (lead == 0xF4) hi = 0x8F;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
   } else {
     return {1, false};
   }
-  if (available < 2 || p[1] < lo || p[1] > hi) return {1, false};
+  if (available < 2 || p[1] < low || p[1] > high) return {1, false};
   for (std::size_t k = 2; k < length; ++k) {
-    if (k >= available || p[k] < 0x80 || p[k] > 0xBF) return {k, false};
+    if (k >= available || (p[k] & 0xC0) != 0x80) return {k, false};
   }
   return {length, true};
 }
 
+// ---- sixteen bytes at a time -----------------------------------------------
+// Whether a byte is well placed depends only on itself and the three bytes
+// before it, so a block is checked in one pass, without branches, from four
+// overlapping loads. Bytes are compared as signed values: continuation bytes
+// 80..BF are -128..-65, leads C0..FF are -64..-1, ASCII is 0..127.
+
+using Block = signed char __attribute__((vector_size(16)));
+constexpr std::size_t BLOCK = sizeof(Block);
+
+Block load(const unsigned char* p) noexcept {
+  Block block;
+  std::memcpy(&block, p, BLOCK);
+  return block;
+}
+
+bool any_set(Block block) noexcept {
+  std::uint64_t halves[2];
+  std::memcpy(halves, &block, BLOCK);
+  return (halves[0] | halves[1]) != 0;
+}
+
+// Lanes set where the byte at `p[k]` (k < 16) breaks the rules, given the
+// bytes before it; p[-3..-1] must be readable and end whole characters.
+[[gnu::always_inline]] inline Block block_errors(const unsigned char* p) noexcept {
+  const Block current = load(p);
+  const Block back1 = load(p - 1);
+  const Block back2 = load(p - 2);
+  const Block back3 = load(p - 3);
+  constexpr signed char TOP = -128;
+  // Unsigned comparisons by flipping the top bit: x >= C0 becomes (x ^ 80) > 3F.
+  const Block needs_continuation =
+      ((back1 ^ TOP) > 0x3F) | ((back2 ^ TOP) > 0x5F) | ((back3 ^ TOP) > 0x6F);
+  const Block is_continuation = current < -64;
+  Block errors = needs_continuation ^ is_continuation;
+  // Bytes that never occur: C0, C1 (overlong leads) and F5..FF.
+  errors |= ((current & -2) == -64) | ((current ^ TOP) > 0x74);
+  // The second byte's narrower ranges: no overlongs after E0 and F0, no
+  // surrogates after ED, nothing above U+10FFFF after F4.
+  constexpr signed char E0 = -32, ED = -19, F0 = -16, F4 = -12;
+  errors |= (back1 == E0) & (current < -96);   // below A0
+  errors |= (back1 == ED) & (current > -97);   // above 9F
+  errors |= (back1 == F0) & (current < -112);  // below 90
+  errors |= (back1 == F4) & (current > -113);  // above 8F
+  return errors;
+}
+
+bool is_ascii(const unsigned char* p, std::size_t length) noexcept {
+  Block bits{};
+  for (std::size_t k = 0; k < length; k += BLOCK) bits |= load(p + k);
+  return !any_set(bits < 0);
+}
+
+// From `i`, a character boundary with at least three checked bytes before it,
+// skips well-formed blocks. Returns a character boundary up to which the text
+// is well formed; the next ill-formed sequence, if any, starts within the 36
+// bytes after it.
+std::size_t skip_well_formed_blocks(const unsigned char* p, std::size_t i, std::size_t n) noexcept {
+  constexpr std::size_t ASCII_STRETCH = 8 * BLOCK;
+  const std::size_t start = i;
+  while (n - i >= 2 * BLOCK) {
+    // ASCII needs no further check once nothing before it waits for a
+    // continuation byte; captured output is mostly ASCII.
+    if (is_ascii(p + i, BLOCK) && p[i - 1] < 0xC0 && p[i - 2] < 0xE0 && p[i - 3] < 0xF0) {
+      i += BLOCK;
+      while (n - i >= ASCII_STRETCH && is_ascii(p + i, ASCII_STRETCH)) i += ASCII_STRETCH;
+      continue;
+    }
+    // Two blocks per test: half the branches.
+    if (any_set(block_errors(p + i) | block_errors(p + i + BLOCK))) break;
+    i += 2 * BLOCK;
+  }
+  if (i == start) return i;
+  // The last checked block may end inside a character: back up to its lead.
+  std::size_t lead = i - 1;
+  while (lead > start && (p[lead] & 0xC0) == 0x80) --lead;
+  return lead;
+}
+
+// ---- runs of well-formed text -------------------------------------------
+
+// A well-formed stretch from the start of the input, and the length of the
+// ill-formed subpart that ends it (0 when the stretch reaches the end).
+struct Run {
+  std::size_t well_formed;
+  std::size_t ill_formed;
+};
+
+Run scan_run(const unsigned char* p, std::size_t n) noexcept {
+  // Character by character over a short stretch, then block by block while
+  // the text stays well formed. The first stretch gives the blocks bytes to
+  // look back on; the later ones pin down the error that a block found.
+  constexpr std::size_t FIRST_STRETCH = 3;
+  constexpr std::size_t STEP_STRETCH = 3 * BLOCK;
+  std::size_t i = 0;
+  std::size_t stretch = FIRST_STRETCH;
+  for (;;) {
+    const std::size_t stop = std::min(n, i + stretch);
+    while (i < stop) {
+      if (p[i] < 0x80) {
+        ++i;
+        continue;
+      }
+      const Sequence sequence = measure_sequence(p + i, n - i);
+      if (!sequence.well_formed) return {i, sequence.length};
+      i += sequence.length;
+    }
+    if (i == n) return {n, 0};
+    i = skip_well_formed_blocks(p, i, n);
+    stretch = STEP_STRETCH;
+  }
+}
+
 }  // namespace
 
+bool is_valid_utf8(std::string_view bytes) noexcept {
+  const Run run = scan_run(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+  return run.ill_formed == 0;
+}
+
 std::string decode_utf8_lossy(std::string_view bytes) {
-  if (is_valid_utf8(bytes)) return std::string(bytes);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
+  Run run = scan_run(p, n);
+  if (run.ill_formed == 0) return std::string(bytes);
+
   std::string text;
-  text.reserve(n + 2);
+  text.reserve(n + REPLACEMENT_CHARACTER.size());
   std::size_t i = 0;
-  while (i < n) {
-    const Sequence sequence = measure_sequence(p + i, n - i);
-    if (sequence.well_formed) {
-      text.append(bytes, i, sequence.length);
-    } else {
-      text += "\xEF\xBF\xBD";
-    }
-    i += sequence.length;
+  for (;;) {
+    text.append(bytes.data() + i, run.well_formed);
+    i += run.well_formed;
+    if (run.ill_formed == 0) break;
+    text.append(REPLACEMENT_CHARACTER);
+    i += run.ill_formed;
+    run = scan_run(p + i, n - i);
   }
   return text;
 }
