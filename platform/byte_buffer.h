@@ -1,8 +1,8 @@
 // A growable, contiguous byte buffer for outputs of any size. Its memory comes
 // straight from the system in whole pages, as huge pages where the system
-// offers them, and on Linux growing it remaps pages instead of copying bytes:
-// filling it costs about one page fault per huge page, and its footprint is
-// what was written, not what was reserved.
+// offers them, inside one large reservation of address space, so growing it
+// moves no bytes: filling it costs about one page fault per huge page, and
+// its footprint is what was written, not what was reserved.
 #pragma once
 
 #include <cstddef>
@@ -33,12 +33,13 @@ class ByteBuffer {
   operator std::string_view() const noexcept { return view(); }
 
  private:
-  void reserve(std::size_t capacity);
+  void grow(std::size_t committed);
   void release() noexcept;
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  std::size_t committed_ = 0;  // usable bytes from data_
+  std::size_t reserved_ = 0;   // address space from data_
 };
 
 }  // namespace platform

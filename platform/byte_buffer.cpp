@@ -1,0 +1,90 @@
+#include "platform/byte_buffer.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "platform/page_memory.h"
+
+namespace platform {
+
+namespace {
+
+constexpr std::size_t kFirstCommit = 64 * 1024;
+// Address space is plentiful on 64-bit systems: one reservation holds any
+// ordinary output, so the bytes never move.
+constexpr std::size_t kReservation = std::size_t{4} << 30;
+
+std::size_t round_up(std::size_t bytes) {
+  const std::size_t unit = pages::granularity();
+  return (bytes + unit - 1) / unit * unit;
+}
+
+}  // namespace
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(other.data_), size_(other.size_), committed_(other.committed_), reserved_(other.reserved_) {
+  other.data_ = nullptr;
+  other.size_ = other.committed_ = other.reserved_ = 0;
+}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    release();
+    data_ = other.data_;
+    size_ = other.size_;
+    committed_ = other.committed_;
+    reserved_ = other.reserved_;
+    other.data_ = nullptr;
+    other.size_ = other.committed_ = other.reserved_ = 0;
+  }
+  return *this;
+}
+
+ByteBuffer::~ByteBuffer() { release(); }
+
+void ByteBuffer::release() noexcept {
+  if (data_ != nullptr) pages::release(data_, reserved_);
+  data_ = nullptr;
+  size_ = committed_ = reserved_ = 0;
+}
+
+std::span<char> ByteBuffer::spare(std::size_t wanted) {
+  if (committed_ - size_ < wanted) {
+    if (wanted > SIZE_MAX / 4 - size_) throw std::bad_alloc();
+    grow(round_up(std::max({kFirstCommit, committed_ * 2, size_ + wanted})));
+  }
+  return {data_ + size_, committed_ - size_};
+}
+
+void ByteBuffer::grow(std::size_t committed) {
+  if (committed <= reserved_) {
+    if (!pages::commit(data_ + committed_, committed - committed_)) throw std::bad_alloc();
+    committed_ = committed;
+    return;
+  }
+  // Past the reservation (or at the start): a new one, and the bytes held
+  // so far move there once.
+  std::size_t reserved = round_up(std::max({kReservation, reserved_ * 2, committed}));
+  void* start = pages::reserve(reserved);
+  if (start == nullptr) {
+    // A limit on address space: reserve no more than is needed now.
+    reserved = committed;
+    start = pages::reserve(reserved);
+  }
+  if (start == nullptr) throw std::bad_alloc();
+  if (!pages::commit(start, committed)) {
+    pages::release(start, reserved);
+    throw std::bad_alloc();
+  }
+  if (size_ > 0) std::memcpy(start, data_, size_);
+  const std::size_t size = size_;
+  release();
+  data_ = static_cast<char*>(start);
+  size_ = size;
+  committed_ = committed;
+  reserved_ = reserved;
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "platform/page_memory.h"
+
+namespace platform::pages {
+
+namespace {
+
+constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+
+}  // namespace
+
+std::size_t granularity() noexcept {
+  static const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+  return page;
+}
+
+void* reserve(std::size_t bytes) noexcept {
+  void* start = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  return start == MAP_FAILED ? nullptr : start;
+}
+
+bool commit(void* start, std::size_t bytes) noexcept {
+  if (::mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0) return false;
+#if defined(MADV_HUGEPAGE)
+  // One page fault per 2 MiB instead of per 4 KiB; advice only.
+  if (bytes >= kHugePage) ::madvise(start, bytes, MADV_HUGEPAGE);
+#endif
+  return true;
+}
+
+void release(void* start, std::size_t bytes) noexcept { ::munmap(start, bytes); }
+
+}  // namespace platform::pages
