@@ -55,7 +55,7 @@ enum class ChildStdio {
   Inherited  // the child shares this process's own standard streams
 };
 
-struct ChildSpec {
+struct ChildCommand {
   // A path, or a bare name looked up the way the system looks up commands.
   std::string program;
   // Arguments after the program itself.
@@ -70,7 +70,7 @@ class ChildProcess {
  public:
   // Starts the child in this process's current directory. Throws OsError
   // naming the call that failed.
-  static ChildProcess start(const ChildSpec& spec);
+  static ChildProcess start(const ChildCommand& command);
 
   ChildProcess(ChildProcess&& other) noexcept;
   ChildProcess& operator=(ChildProcess&&) = delete;

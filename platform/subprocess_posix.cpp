@@ -212,15 +212,15 @@ std::size_t PipeEnd::read_some(std::span<char> buffer) {
   }
 }
 
-ChildProcess ChildProcess::start(const ChildSpec& spec) {
+ChildProcess ChildProcess::start(const ChildCommand& command) {
   std::vector<std::string> arguments;
-  arguments.reserve(spec.arguments.size() + 1);
-  arguments.push_back(spec.program);
-  arguments.insert(arguments.end(), spec.arguments.begin(), spec.arguments.end());
+  arguments.reserve(command.arguments.size() + 1);
+  arguments.push_back(command.program);
+  arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
   for (const std::string& argument : arguments) {
     if (holds_nul(argument)) throw OsError("posix_spawnp: argument", EINVAL);
   }
-  std::vector<std::string> environment = child_environment(spec.env_changes);
+  std::vector<std::string> environment = child_environment(command.env_changes);
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
 
@@ -228,7 +228,7 @@ ChildProcess ChildProcess::start(const ChildSpec& spec) {
   Pipe in;
   Pipe out;
   Pipe err;
-  if (spec.stdio == ChildStdio::Piped) {
+  if (command.stdio == ChildStdio::Piped) {
     in = make_pipe();
     out = make_pipe();
     err = make_pipe();
@@ -240,9 +240,9 @@ ChildProcess ChildProcess::start(const ChildSpec& spec) {
   SpawnAttributes attributes;
 
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, spec.program.c_str(), actions.get(), attributes.get(), argv.data(),
+  const int rc = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
                                 envp.data());
-  if (rc != 0) throw OsError("posix_spawnp(" + spec.program + ")", rc);
+  if (rc != 0) throw OsError("posix_spawnp(" + command.program + ")", rc);
   return ChildProcess(pid, static_cast<std::uint32_t>(pid), std::move(in.write), std::move(out.read),
                       std::move(err.read));
 }

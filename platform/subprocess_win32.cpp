@@ -82,12 +82,12 @@ void append_argument(std::wstring& line, std::wstring_view argument) {
 // The program comes first and is parsed by other rules: everything between
 // two quotes, backslashes included, is taken literally. A path cannot hold a
 // quote, so always quoting it is exact.
-std::wstring command_line(const ChildSpec& spec) {
-  if (spec.program.find('"') != std::string::npos) {
-    throw OsError("CreateProcessW(" + spec.program + ")", ERROR_BAD_PATHNAME);
+std::wstring command_line(const ChildCommand& command) {
+  if (command.program.find('"') != std::string::npos) {
+    throw OsError("CreateProcessW(" + command.program + ")", ERROR_BAD_PATHNAME);
   }
-  std::wstring line = L"\"" + widen(spec.program) + L"\"";
-  for (const std::string& argument : spec.arguments) {
+  std::wstring line = L"\"" + widen(command.program) + L"\"";
+  for (const std::string& argument : command.arguments) {
     if (argument.find('\0') != std::string::npos) {
       throw OsError("CreateProcessW: argument", ERROR_INVALID_PARAMETER);
     }
@@ -224,9 +224,9 @@ std::size_t PipeEnd::read_some(std::span<char> buffer) {
   }
 }
 
-ChildProcess ChildProcess::start(const ChildSpec& spec) {
-  std::wstring line = command_line(spec);
-  std::wstring environment = environment_block(spec.env_changes);
+ChildProcess ChildProcess::start(const ChildCommand& command) {
+  std::wstring line = command_line(command);
+  std::wstring environment = environment_block(command.env_changes);
 
   Pipe in;
   Pipe out;
@@ -234,7 +234,7 @@ ChildProcess ChildProcess::start(const ChildSpec& spec) {
   PipeEnd child_in;
   PipeEnd child_out;
   PipeEnd child_err;
-  if (spec.stdio == ChildStdio::Piped) {
+  if (command.stdio == ChildStdio::Piped) {
     in = make_pipe();
     out = make_pipe();
     err = make_pipe();
@@ -273,7 +273,7 @@ ChildProcess ChildProcess::start(const ChildSpec& spec) {
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags,
                         environment.data(), nullptr, &startup.StartupInfo, &info)) {
-    throw last_error("CreateProcessW(" + spec.program + ")");
+    throw last_error("CreateProcessW(" + command.program + ")");
   }
   ::CloseHandle(info.hThread);
   return ChildProcess(native_of(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId),

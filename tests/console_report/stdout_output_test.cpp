@@ -27,7 +27,7 @@ std::string read_all(platform::PipeEnd& pipe) {
 }
 
 // Runs the probe and answers what it printed on standard output.
-std::string probe_output(const platform::ChildSpec& spec) {
+std::string probe_output(const platform::ChildCommand& spec) {
   platform::ChildProcess child = platform::ChildProcess::start(spec);
   child.take_stdin().close();
   platform::PipeEnd out = child.take_stdout();
@@ -50,7 +50,7 @@ TEST(StdoutOutput, ColourWithoutATerminalDescriptionAddsNoBytes) {
   // Without TERM (and not under mintty) colour goes to the console's text
   // attributes, or nowhere: redirected output stays plain even though the
   // report asks for colour.
-  const platform::ChildSpec spec{probe_path(), {"chosen"}, {{"TERM", std::nullopt}, {"MSYSCON", std::nullopt}},
+  const platform::ChildCommand spec{probe_path(), {"chosen"}, {{"TERM", std::nullopt}, {"MSYSCON", std::nullopt}},
                                  platform::ChildStdio::Piped};
   EXPECT_EQ(probe_output(spec),
             "\nrunning 1 test\n"

@@ -68,13 +68,13 @@ void flood(std::size_t bytes) {
 }
 
 void linger(const std::string& milliseconds) {
-  platform::ChildSpec spec;
-  spec.program = platform::executable_path().value();
-  spec.env_changes.push_back(
+  platform::ChildCommand command;
+  command.program = platform::executable_path().value();
+  command.env_changes.push_back(
       {std::string(hook_double::SCRIPT_VARIABLE), "sleep " + milliseconds + "\nout lingered\n"});
-  spec.stdio = platform::ChildStdio::Inherited;
+  command.stdio = platform::ChildStdio::Inherited;
   // Neither waited for nor killed: it outlives this process.
-  platform::ChildProcess::start(spec);
+  platform::ChildProcess::start(command);
 }
 
 struct Report {
