@@ -1,7 +1,8 @@
 // HookCommand::run capturing a child that floods both output streams,
 // against a bare read loop that drains the same two pipes and keeps nothing,
-// and against a read loop that keeps the bytes in the same buffers as the
-// capture (the floor that holding 512 MiB in fresh memory sets). The same
+// against a read loop that keeps the bytes in the same buffers as the capture
+// (the floor that holding 512 MiB in fresh memory sets), and against the
+// plain capture that appends to strings. The same
 // binary is the flooding child (--flood BYTES) and, for the peak memory
 // figure, a fresh process that captures once and reports its high water
 // mark (--capture-peak BYTES), so that earlier runs do not count.
@@ -95,6 +96,15 @@ std::size_t keep(platform::PipeEnd pipe) {
   return bytes.size();
 }
 
+// Reads and appends to a string, the plain way to capture.
+std::size_t append(platform::PipeEnd pipe) {
+  static thread_local char buffer[64 * 1024];
+  std::string bytes;
+  while (const std::size_t got = pipe.read_some(buffer)) bytes.append(buffer, got);
+  benchmark::DoNotOptimize(bytes.data());
+  return bytes.size();
+}
+
 template <std::size_t (*Reader)(platform::PipeEnd)>
 void BM_ReadLoop(benchmark::State& state) {
   for (auto _ : state) {
@@ -140,6 +150,7 @@ void BM_HookCommandRunPeakMemory(benchmark::State& state) {
 
 BENCHMARK_TEMPLATE(BM_ReadLoop, drain)->Name("BM_BareReadLoop")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 BENCHMARK_TEMPLATE(BM_ReadLoop, keep)->Name("BM_ReadLoopKeepingTheBytes")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK_TEMPLATE(BM_ReadLoop, append)->Name("BM_ReadLoopAppendingToStrings")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 BENCHMARK(BM_HookCommandRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
 BENCHMARK(BM_HookCommandRunPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
