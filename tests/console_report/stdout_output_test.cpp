@@ -27,8 +27,8 @@ std::string read_all(platform::PipeEnd& pipe) {
 }
 
 // Runs the probe and answers what it printed on standard output.
-std::string probe_output(const platform::ChildCommand& spec) {
-  platform::ChildProcess child = platform::ChildProcess::start(spec);
+std::string probe_output(const platform::ChildCommand& command) {
+  platform::ChildProcess child = platform::ChildProcess::start(command);
   child.take_stdin().close();
   platform::PipeEnd out = child.take_stdout();
   platform::PipeEnd err = child.take_stderr();
@@ -50,9 +50,9 @@ TEST(StdoutOutput, ColourWithoutATerminalDescriptionAddsNoBytes) {
   // Without TERM (and not under mintty) colour goes to the console's text
   // attributes, or nowhere: redirected output stays plain even though the
   // report asks for colour.
-  const platform::ChildCommand spec{probe_path(), {"chosen"}, {{"TERM", std::nullopt}, {"MSYSCON", std::nullopt}},
-                                 platform::ChildStdio::Piped};
-  EXPECT_EQ(probe_output(spec),
+  const platform::ChildCommand command{probe_path(), {"chosen"}, {{"TERM", std::nullopt}, {"MSYSCON", std::nullopt}},
+                                    platform::ChildStdio::Piped};
+  EXPECT_EQ(probe_output(command),
             "\nrunning 1 test\n"
             "test probe_scenario ... ok\n"
             "\ntest result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.25s\n\n");
