@@ -15,4 +15,7 @@ bool is_valid_utf8(std::string_view bytes) noexcept;
 // maximal subpart of an ill-formed sequence becomes one U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);
 
+// Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
+void append_utf8(std::string& out, char32_t cp);
+
 }  // namespace platform
