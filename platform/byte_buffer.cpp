@@ -24,9 +24,13 @@ std::size_t round_up(std::size_t bytes) {
 }  // namespace
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(other.data_), size_(other.size_), committed_(other.committed_), reserved_(other.reserved_) {
+    : data_(other.data_),
+      size_(other.size_),
+      committed_(other.committed_),
+      reserved_(other.reserved_),
+      touched_(other.touched_) {
   other.data_ = nullptr;
-  other.size_ = other.committed_ = other.reserved_ = 0;
+  other.size_ = other.committed_ = other.reserved_ = other.touched_ = 0;
 }
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
@@ -36,8 +40,9 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
     size_ = other.size_;
     committed_ = other.committed_;
     reserved_ = other.reserved_;
+    touched_ = other.touched_;
     other.data_ = nullptr;
-    other.size_ = other.committed_ = other.reserved_ = 0;
+    other.size_ = other.committed_ = other.reserved_ = other.touched_ = 0;
   }
   return *this;
 }
@@ -47,7 +52,15 @@ ByteBuffer::~ByteBuffer() { release(); }
 void ByteBuffer::release() noexcept {
   if (data_ != nullptr) pages::release(data_, reserved_);
   data_ = nullptr;
-  size_ = committed_ = reserved_ = 0;
+  size_ = committed_ = reserved_ = touched_ = 0;
+}
+
+// The system zero-fills a fresh page on its first use: one store per page
+// has that done here rather than inside the caller's read.
+void ByteBuffer::touch(std::size_t end) noexcept {
+  const std::size_t unit = pages::page_size();
+  volatile char* const start = data_;
+  for (; touched_ < end; touched_ += unit) start[touched_] = 0;
 }
 
 std::span<char> ByteBuffer::spare(std::size_t wanted) {
@@ -55,7 +68,8 @@ std::span<char> ByteBuffer::spare(std::size_t wanted) {
     if (wanted > SIZE_MAX / 4 - size_) throw std::bad_alloc();
     grow(round_up(std::max({kFirstCommit, committed_ * 2, size_ + wanted})));
   }
-  return {data_ + size_, committed_ - size_};
+  touch(size_ + wanted);
+  return {data_ + size_, wanted};
 }
 
 void ByteBuffer::grow(std::size_t committed) {
@@ -85,6 +99,7 @@ void ByteBuffer::grow(std::size_t committed) {
   size_ = size;
   committed_ = committed;
   reserved_ = reserved;
+  touched_ = round_up(size);
 }
 
 }  // namespace platform

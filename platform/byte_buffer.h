@@ -2,7 +2,10 @@
 // straight from the system in whole pages, as huge pages where the system
 // offers them, inside one large reservation of address space, so growing it
 // moves no bytes: filling it costs about one page fault per huge page, and
-// its footprint is what was written, not what was reserved.
+// its footprint is what was written, not what was reserved. The room it
+// hands out is already backed by memory, so that a read into it takes no
+// page faults (on Linux a pipe read holds the pipe's lock while faulting,
+// which stalls the writer on the other end).
 #pragma once
 
 #include <cstddef>
@@ -20,7 +23,7 @@ class ByteBuffer {
   ByteBuffer& operator=(const ByteBuffer&) = delete;
   ~ByteBuffer();
 
-  // Writable room after the bytes held, at least `wanted` bytes of it.
+  // Writable room of `wanted` bytes after the bytes held, its pages present.
   // Throws std::bad_alloc when the system has no more memory.
   std::span<char> spare(std::size_t wanted);
   // Counts `written` bytes of the room as held.
@@ -35,11 +38,13 @@ class ByteBuffer {
  private:
   void grow(std::size_t committed);
   void release() noexcept;
+  void touch(std::size_t end) noexcept;
 
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t committed_ = 0;  // usable bytes from data_
   std::size_t reserved_ = 0;   // address space from data_
+  std::size_t touched_ = 0;    // bytes from data_ whose pages are present
 };
 
 }  // namespace platform

@@ -9,6 +9,9 @@ namespace platform::pages {
 // The unit in which reservations are made; a power of two.
 std::size_t granularity() noexcept;
 
+// The unit in which the system backs memory when it is first used.
+std::size_t page_size() noexcept;
+
 // Reserves `bytes` of address space that is not usable yet; nothing when the
 // system refuses.
 void* reserve(std::size_t bytes) noexcept;

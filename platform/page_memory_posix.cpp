@@ -16,6 +16,8 @@ std::size_t granularity() noexcept {
   return page;
 }
 
+std::size_t page_size() noexcept { return granularity(); }
+
 void* reserve(std::size_t bytes) noexcept {
   void* start = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   return start == MAP_FAILED ? nullptr : start;

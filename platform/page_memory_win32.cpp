@@ -10,6 +10,12 @@ std::size_t granularity() noexcept {
   return info.dwAllocationGranularity;
 }
 
+std::size_t page_size() noexcept {
+  SYSTEM_INFO info;
+  ::GetSystemInfo(&info);
+  return info.dwPageSize;
+}
+
 void* reserve(std::size_t bytes) noexcept { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS); }
 
 bool commit(void* start, std::size_t bytes) noexcept {
