@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/system.h"
 #include "platform/thread.h"
 #include "runner/capture.h"
 #include "runner/run_loop.h"
@@ -69,6 +70,8 @@ void thread_floor(benchmark::State& state) {
 
 void one_worker(benchmark::State& state) { run_loop(state, 1); }
 void four_workers(benchmark::State& state) { run_loop(state, 4); }
+// What a plain run uses: one worker per logical processor.
+void default_workers(benchmark::State& state) { run_loop(state, platform::logical_processor_count()); }
 
 // CPU time is that of the whole process, workers included: the loop's full
 // cost, which a busy machine does not inflate the way it does wall time.
@@ -85,6 +88,12 @@ BENCHMARK(one_worker)
     ->MeasureProcessCPUTime()
     ->Complexity(benchmark::oN);
 BENCHMARK(four_workers)
+    ->RangeMultiplier(2)
+    ->Range(1250, 10000)
+    ->Unit(benchmark::kMillisecond)
+    ->MeasureProcessCPUTime()
+    ->Complexity(benchmark::oN);
+BENCHMARK(default_workers)
     ->RangeMultiplier(2)
     ->Range(1250, 10000)
     ->Unit(benchmark::kMillisecond)
