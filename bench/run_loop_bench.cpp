@@ -75,30 +75,18 @@ void default_workers(benchmark::State& state) { run_loop(state, platform::logica
 
 // CPU time is that of the whole process, workers included: the loop's full
 // cost, which a busy machine does not inflate the way it does wall time.
-BENCHMARK(thread_floor)
-    ->RangeMultiplier(2)
-    ->Range(1250, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(one_worker)
-    ->RangeMultiplier(2)
-    ->Range(1250, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(four_workers)
-    ->RangeMultiplier(2)
-    ->Range(1250, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Complexity(benchmark::oN);
-BENCHMARK(default_workers)
-    ->RangeMultiplier(2)
-    ->Range(1250, 10000)
-    ->Unit(benchmark::kMillisecond)
-    ->MeasureProcessCPUTime()
-    ->Complexity(benchmark::oN);
+void over_growing_registries(benchmark::internal::Benchmark* registration) {
+  registration->RangeMultiplier(2)
+      ->Range(1250, 10000)
+      ->Unit(benchmark::kMillisecond)
+      ->MeasureProcessCPUTime()
+      ->Complexity(benchmark::oN);
+}
+
+BENCHMARK(thread_floor)->Apply(over_growing_registries);
+BENCHMARK(one_worker)->Apply(over_growing_registries);
+BENCHMARK(four_workers)->Apply(over_growing_registries);
+BENCHMARK(default_workers)->Apply(over_growing_registries);
 
 }  // namespace
 
