@@ -1,16 +1,14 @@
 #include "platform/read_file.h"
 
-#include <filesystem>
 #include <fstream>
-#include <string_view>
 #include <system_error>
+
+#include "platform/native_path.h"
 
 namespace platform {
 
 std::optional<std::string> read_file(const std::string& path) {
-  // Built from char8_t so that the path is read as UTF-8 on every system,
-  // Windows included, whatever the process's code page.
-  const std::filesystem::path native(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()));
+  const std::filesystem::path native = native_path(path);
   std::error_code error;
   // Devices and pipes could block the reader; only regular files qualify.
   if (!std::filesystem::is_regular_file(native, error)) return std::nullopt;

@@ -9,11 +9,9 @@ namespace {
 ScenarioOutcome did_not_fail(const ScenarioDescriptor& descriptor) {
   std::string text(DID_NOT_FAIL_TEXT);
   if (!descriptor.source_path.empty()) {
-    for (const std::string_view piece : {std::string_view(" at "), descriptor.source_path}) text.append(piece);
-    for (const std::uint64_t number : {descriptor.start_line, descriptor.start_col}) {
-      text.push_back(':');
-      text.append(std::to_string(number));
-    }
+    text += " at ";
+    text += descriptor.source_path;
+    text += ":" + std::to_string(descriptor.start_line) + ":" + std::to_string(descriptor.start_col);
   }
   return ScenarioOutcome::failed_with_reason(std::move(text));
 }

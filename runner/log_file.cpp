@@ -1,9 +1,9 @@
 #include "runner/log_file.h"
 
 #include <cerrno>
-#include <filesystem>
 #include <system_error>
 
+#include "platform/native_path.h"
 #include "runner/output.h"
 
 namespace ssap {
@@ -21,12 +21,9 @@ std::string reason_of_last_failure() {
 }  // namespace
 
 LogFile::LogFile(const std::string& path) : path_(path) {
-  // Built from char8_t so that the path is read as UTF-8 on every system,
-  // Windows included, whatever the process's code page.
-  const std::filesystem::path native(std::u8string_view(reinterpret_cast<const char8_t*>(path.data()), path.size()));
   errno = 0;
   // Binary: a line end is one LF on every system.
-  stream_.open(native, std::ios::out | std::ios::trunc | std::ios::binary);
+  stream_.open(platform::native_path(path), std::ios::out | std::ios::trunc | std::ios::binary);
   if (!stream_) throw OutputError("could not create the log file " + path_ + reason_of_last_failure());
 }
 

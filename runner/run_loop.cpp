@@ -1,6 +1,7 @@
 #include "runner/run_loop.h"
 
 #include <deque>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -146,8 +147,8 @@ WorkingList run_scenarios(const RunOptions& options, Registry registry, const Ev
     for (const ScenarioDescriptor& descriptor : *list) names.push_back(descriptor.name);
     order = shuffled_order(names, *seed);
   } else {
-    order.reserve(list->size());
-    for (std::size_t run_index = 0; run_index < list->size(); ++run_index) order.push_back(run_index);
+    order.resize(list->size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
   }
 
   sink(event::FilteredOut{registry.size() - list->size()});

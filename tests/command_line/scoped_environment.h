@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <deque>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -16,8 +17,10 @@ namespace ssap::testing {
 class ScopedEnvironment {
  public:
   ScopedEnvironment() {
-    for (const ScopedEnv& variable : variables_) variable.remove();
+    for (const std::string_view name : NAMES) variables_.emplace_back(std::string(name)).remove();
   }
+  ScopedEnvironment(const ScopedEnvironment&) = delete;
+  ScopedEnvironment& operator=(const ScopedEnvironment&) = delete;
 
   // `name` must be one of the command line's variables.
   void set(std::string_view name, std::string_view value) const { variable(name).set(value); }
@@ -34,10 +37,8 @@ class ScopedEnvironment {
   static constexpr std::array<std::string_view, 7> NAMES{
       ALLOW_UNSTABLE_VARIABLE, NOCAPTURE_VARIABLE,      SHUFFLE_VARIABLE,      SHUFFLE_SEED_VARIABLE,
       TIME_UNIT_VARIABLE,      TIME_INTEGRATION_VARIABLE, TIME_DOCTEST_VARIABLE};
-  std::array<ScopedEnv, 7> variables_{ScopedEnv(std::string(NAMES[0])), ScopedEnv(std::string(NAMES[1])),
-                                      ScopedEnv(std::string(NAMES[2])), ScopedEnv(std::string(NAMES[3])),
-                                      ScopedEnv(std::string(NAMES[4])), ScopedEnv(std::string(NAMES[5])),
-                                      ScopedEnv(std::string(NAMES[6]))};
+  // Built in place, in the order of NAMES: a guard cannot be moved.
+  std::deque<ScopedEnv> variables_;
 };
 
 }  // namespace ssap::testing

@@ -4,20 +4,13 @@
 #include <string>
 
 #include "platform/subprocess.h"
-#include "platform/system.h"
+#include "tests/support/sibling_executable.h"
 
 namespace ssap::testing {
 namespace {
 
 // The probe program built beside this test.
-std::string probe_path() {
-  const std::optional<std::string> self = platform::executable_path();
-  EXPECT_TRUE(self);
-  const std::string& path = self.value();
-  const std::size_t slash = path.find_last_of("/\\");
-  return platform::join_path(path.substr(0, slash),
-                             "console_report_probe" + std::string(platform::executable_suffix()));
-}
+std::string probe_path() { return sibling_executable("console_report_probe"); }
 
 std::string read_all(platform::PipeEnd& pipe) {
   std::string bytes;

@@ -19,7 +19,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -28,6 +27,8 @@
 #include "platform/arguments.h"
 #include "platform/dir_link.h"
 #include "platform/handle_census.h"
+#include "platform/native_path.h"
+#include "platform/read_file.h"
 #include "platform/standard_input.h"
 #include "platform/stdio.h"
 #include "platform/subprocess.h"
@@ -35,14 +36,6 @@
 #include "tests/doubles/script.h"
 
 namespace {
-
-namespace fs = std::filesystem;
-
-fs::path utf8_path(const std::string& text) {
-  std::u8string units;
-  for (const char c : text) units.push_back(static_cast<char8_t>(c));
-  return fs::path(units);
-}
 
 std::string home() { return platform::env_get_raw("ZOR_HOME").value_or(""); }
 
@@ -83,18 +76,9 @@ struct Report {
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
 
-std::optional<std::string> read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string bytes;
-  char buffer[4096];
-  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) bytes.append(buffer, static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
-
 void write_report(const std::string& path, const std::vector<std::string>& arguments, const Report& report) {
   using hook_double::escape;
-  std::ofstream out(utf8_path(path), std::ios::binary | std::ios::trunc);
+  std::ofstream out(platform::native_path(path), std::ios::binary | std::ios::trunc);
   for (const std::string& argument : arguments) out << "arg " << escape(argument) << '\n';
   out << "cwd " << escape(platform::current_dir()) << '\n';
   out << "pid " << platform::process_id() << '\n';
@@ -139,7 +123,7 @@ int main(int argc, char** argv) {
     } else if (action.verb == "link-out") {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
     } else if (action.verb == "keep-file") {
-      report.files.emplace_back(argument, read_file(utf8_path(platform::join_path(home(), argument))));
+      report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument)));
     } else if (action.verb == "report") {
       write_report(argument, arguments, report);
     } else if (action.verb == "exit") {

@@ -1,38 +1,14 @@
 #include "tests/hook/hook_test_support.h"
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/read_file.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "tests/doubles/script.h"
 
 namespace ssap::testing {
-
-namespace {
-
-namespace fs = std::filesystem;
-
-fs::path utf8_path(const std::string& text) {
-  std::u8string units;
-  for (const char c : text) units.push_back(static_cast<char8_t>(c));
-  return fs::path(units);
-}
-
-std::string directory_of(const std::string& path) {
-  const std::size_t last = path.find_last_of(platform::path_separator() == '/' ? "/" : "/\\");
-  return path.substr(0, last);
-}
-
-}  // namespace
-
-std::string sibling_executable(std::string_view name) {
-  const std::optional<std::string> self = platform::executable_path();
-  if (!self) throw std::runtime_error("the test cannot tell its own path");
-  return platform::join_path(directory_of(*self), std::string(name) + std::string(platform::executable_suffix()));
-}
 
 std::string hook_double_path() { return sibling_executable("hook-double"); }
 std::string halvo_path() { return sibling_executable("halvo"); }
@@ -69,7 +45,7 @@ std::optional<std::string> DoubleReport::file(std::string_view relative) const {
 }
 
 DoubleReport read_report(const std::string& path) {
-  const std::optional<std::string> text = read_bytes(path);
+  const std::optional<std::string> text = platform::read_file(path);
   if (!text) throw std::runtime_error("the double wrote no report at " + path);
   DoubleReport report;
   std::istringstream lines(*text);
@@ -102,14 +78,6 @@ DoubleReport read_report(const std::string& path) {
     }
   }
   return report;
-}
-
-std::optional<std::string> read_bytes(const std::string& path) {
-  std::ifstream in(utf8_path(path), std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
 }
 
 std::optional<std::string> failure_of(void (*scenario)()) {

@@ -13,11 +13,10 @@
 
 #include "fixtures/tool_location.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/sibling_executable.h"
 
 namespace ssap::testing {
 
-// An executable of this build, in the directory of the running test program.
-std::string sibling_executable(std::string_view name);
 std::string hook_double_path();
 std::string halvo_path();
 
@@ -42,9 +41,6 @@ struct DoubleReport {
 };
 
 DoubleReport read_report(const std::string& path);
-
-// The whole file, or nothing when it cannot be read.
-std::optional<std::string> read_bytes(const std::string& path);
 
 // Runs a scenario: nothing when it passed, else its failure message.
 std::optional<std::string> failure_of(void (*scenario)());

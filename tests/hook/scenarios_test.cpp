@@ -10,6 +10,7 @@
 #include "fixtures/sandbox_home.h"
 #include "platform/dir_link.h"
 #include "platform/fs.h"
+#include "platform/read_file.h"
 #include "platform/system.h"
 #include "scenarios/scenarios.h"
 #include "tests/doubles/script.h"
@@ -186,7 +187,7 @@ TEST(Scenarios, SandboxAndZorHomeArePutBackWhicheverWayTheyEnd) {
       ASSERT_TRUE(home.has_value());
       EXPECT_EQ(platform::file_kind(*home), platform::FileKind::Missing) << *home;
       EXPECT_EQ(platform::env_get("ZOR_HOME"), "before");
-      EXPECT_EQ(read_bytes(kept), "survives");
+      EXPECT_EQ(platform::read_file(kept), "survives");
     }
   }
 }

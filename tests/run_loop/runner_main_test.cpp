@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "platform/subprocess.h"
-#include "platform/system.h"
+#include "tests/support/sibling_executable.h"
 
 namespace ssap::testing {
 namespace {
@@ -16,11 +16,7 @@ struct Finished {
   std::string err;
 };
 
-std::string driver_path() {
-  const std::string self = platform::executable_path().value();
-  return platform::join_path(self.substr(0, self.find_last_of("/\\")),
-                             "run_loop_driver" + std::string(platform::executable_suffix()));
-}
+std::string driver_path() { return sibling_executable("run_loop_driver"); }
 
 std::string read_all(platform::PipeEnd pipe) {
   std::string bytes;
