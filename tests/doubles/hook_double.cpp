@@ -39,20 +39,12 @@ namespace {
 
 std::string home() { return platform::env_get_raw("ZOR_HOME").value_or(""); }
 
-// The alphabet over and over, from `first`: byte i of a flood is
-// first + i % 26, so a lost or reordered block shows.
-std::string alphabet_run(char first, std::size_t size) {
-  std::string run(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) run[i] = static_cast<char>(first + static_cast<char>(i % 26));
-  return run;
-}
-
 // Both streams fill up, in turns, so that a reader who drains one stream at a
 // time leaves the double blocked on the other.
 void flood(std::size_t bytes) {
   constexpr std::size_t kBlock = 64 * 1024;
-  const std::string lower = alphabet_run('a', kBlock + 26);
-  const std::string upper = alphabet_run('A', kBlock + 26);
+  const std::string lower = hook_double::alphabet_run('a', kBlock + 26);
+  const std::string upper = hook_double::alphabet_run('A', kBlock + 26);
   for (std::size_t done = 0; done < bytes; done += kBlock) {
     const std::size_t size = std::min(kBlock, bytes - done);
     platform::write_stdout(std::string_view(lower).substr(done % 26, size));

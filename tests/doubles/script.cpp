@@ -71,4 +71,10 @@ std::string unescape(std::string_view text) {
   return bytes;
 }
 
+std::string alphabet_run(char first, std::size_t size) {
+  std::string run(size, '\0');
+  for (std::size_t i = 0; i < size; ++i) run[i] = static_cast<char>(first + static_cast<char>(i % 26));
+  return run;
+}
+
 }  // namespace hook_double

@@ -3,6 +3,7 @@
 // the argument so that any bytes can be written.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,10 @@ std::vector<Action> parse_script(std::string_view script);
 // \r and \t.
 std::string escape(std::string_view bytes);
 std::string unescape(std::string_view text);
+
+// The alphabet over and over from `first`, `size` bytes: byte i of what
+// "flood" writes is first + i % 26 ('a' on stdout, 'A' on stderr), so that
+// a lost or reordered block shows.
+std::string alphabet_run(char first, std::size_t size);
 
 }  // namespace hook_double

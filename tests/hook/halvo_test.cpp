@@ -8,6 +8,7 @@
 #include "fixtures/hook_command.h"
 #include "fixtures/live_registry_entry.h"
 #include "fixtures/payloads.h"
+#include "fixtures/pipe_drain.h"
 #include "fixtures/sandbox_home.h"
 #include "halvo/json_value.h"
 #include "halvo/registry.h"
@@ -170,9 +171,7 @@ TEST(Runner, PlainRunPassesAllFourScenariosAgainstTheReferenceTool) {
   runner.take_stdin().close();
   platform::PipeEnd out = runner.take_stdout();
   runner.take_stderr().close();
-  std::string report;
-  char buffer[4096];
-  while (const std::size_t got = out.read_some(buffer)) report.append(buffer, got);
+  const std::string report(read_to_end(out).view());
   EXPECT_EQ(runner.wait(), 0u) << report;
   EXPECT_NE(report.find("4 passed; 0 failed"), std::string::npos) << report;
 }

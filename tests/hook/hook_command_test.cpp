@@ -108,20 +108,16 @@ TEST_F(HookRun, OutputsAndStatusAreCapturedUnchanged) {
   EXPECT_EQ(exit_status_text(0xC0000005u), "ExitStatus(ExitStatus(3221225477))");
 }
 
-std::string alphabet(char first, std::size_t size) {
-  std::string bytes(size, '\0');
-  for (std::size_t i = 0; i < size; ++i) bytes[i] = static_cast<char>(first + static_cast<char>(i % 26));
-  return bytes;
-}
-
 TEST_F(HookRun, FloodsOnBothStreamsBeforeReadingStdinAreCapturedWhole) {
   constexpr std::size_t kFlood = 64 * 1024 * 1024;
   const std::string payload(1024 * 1024, 'i');
   DoubleAsTool tool(script({"flood " + std::to_string(kFlood), "read-stdin", report_line()}));
   const CapturedOutput output = HookCommand(hook_double_path(), {}).set_stdin(payload).run();
   EXPECT_EQ(output.status, 0u);
-  EXPECT_TRUE(output.stdout_bytes.view() == alphabet('a', kFlood)) << "stdout holds " << output.stdout_bytes.size();
-  EXPECT_TRUE(output.stderr_bytes.view() == alphabet('A', kFlood)) << "stderr holds " << output.stderr_bytes.size();
+  EXPECT_TRUE(output.stdout_bytes.view() == hook_double::alphabet_run('a', kFlood))
+      << "stdout holds " << output.stdout_bytes.size();
+  EXPECT_TRUE(output.stderr_bytes.view() == hook_double::alphabet_run('A', kFlood))
+      << "stderr holds " << output.stderr_bytes.size();
   EXPECT_TRUE(report().stdin_bytes == payload);
 }
 
