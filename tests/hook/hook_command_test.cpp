@@ -7,6 +7,7 @@
 
 #include "fixtures/hook_command.h"
 #include "fixtures/sandbox_home.h"
+#include "platform/os_error.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "tests/doubles/script.h"
@@ -151,6 +152,21 @@ TEST_F(HookRun, ProgramThatCannotStartEndsTheScenario) {
   } catch (const AbnormalEnd& end) {
     EXPECT_TRUE(end.message().starts_with("failed to run halvo plugin-session-start: ")) << end.message();
     EXPECT_NE(end.message().find(missing), std::string::npos) << end.message();
+  }
+}
+
+// The tool is still writing when the wait fails: the scenario ends with the
+// wait's error once the readers are done, and what they read has somewhere
+// to go until then (the address sanitizer watches that).
+TEST_F(HookRun, FailedWaitEndsTheScenarioAfterItsReaders) {
+  DoubleAsTool tool(script({"out early", "err early", "sleep 1000", "out late", "err late"}));
+  const platform::OsError refused("waitpid", 10);
+  HookCommand command(hook_double_path(), {});
+  try {
+    command.run([&refused](platform::ChildProcess&) -> std::uint32_t { throw refused; });
+    FAIL() << "the run succeeded without a wait";
+  } catch (const AbnormalEnd& end) {
+    EXPECT_EQ(end.message(), std::string("failed to run halvo plugin-session-start: ") + refused.what());
   }
 }
 
