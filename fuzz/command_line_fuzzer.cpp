@@ -14,8 +14,8 @@
 
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
-#include "runner/command_line.h"
-#include "runner/setting_variables.h"
+#include "runner/command_line/command_line.h"
+#include "runner/command_line/setting_variables.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/color_mechanism.h"
-#include "runner/terminfo.h"
-#include "runner/terminfo_expand.h"
+#include "runner/terminal/color_mechanism.h"
+#include "runner/terminal/terminfo.h"
+#include "runner/terminal/terminfo_expand.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -1,4 +1,4 @@
-#include "runner/help_screen.h"
+#include "runner/command_line/help_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parse_outcome.h"
-#include "runner/setting_variables.h"
+#include "runner/command_line/setting_variables.h"
 #include "scoped_environment.h"
 
 namespace ssap {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "runner/abnormal_end.h"
-#include "runner/command_line.h"
+#include "runner/command_line/command_line.h"
 
 namespace ssap::testing {
 

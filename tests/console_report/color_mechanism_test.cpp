@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "runner/color_mechanism.h"
+#include "runner/terminal/color_mechanism.h"
 #include "tests/console_report/compiled_entry.h"
 #include "tests/console_report/scratch_dir.h"
 #include "tests/support/scoped_env.h"

@@ -3,7 +3,7 @@
 #include <chrono>
 #include <string>
 
-#include "runner/pretty_reporter.h"
+#include "runner/reports/pretty_reporter.h"
 #include "tests/console_report/report_fixture.h"
 
 namespace ssap::testing {

@@ -8,10 +8,10 @@
 #include <string>
 #include <string_view>
 
-#include "runner/color_mechanism.h"
 #include "runner/outcome.h"
-#include "runner/run_report.h"
-#include "runner/tally.h"
+#include "runner/reports/run_report.h"
+#include "runner/reports/tally.h"
+#include "runner/terminal/color_mechanism.h"
 #include "tests/doubles/string_output.h"
 
 namespace ssap::testing {

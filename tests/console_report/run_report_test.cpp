@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/fs.h"
 #include "platform/read_file.h"
-#include "runner/log_file.h"
-#include "runner/pretty_reporter.h"
-#include "runner/run_report.h"
+#include "runner/reports/log_file.h"
+#include "runner/reports/pretty_reporter.h"
+#include "runner/reports/run_report.h"
 #include "tests/console_report/report_fixture.h"
 #include "tests/console_report/scratch_dir.h"
 
@@ -100,8 +101,9 @@ TEST(RunReport, LogLineComesBeforeTheReportAndTheTallyAfterIt) {
   RunOptions options;
   options.log_file = dir.file("run.log");
   SpyReporter spy(*options.log_file);
+  const std::unique_ptr<LogFile> log_file = open_log_file(options);
   RunTally tally = make_run_tally(options);
-  RunReport report(spy, tally);
+  RunReport report(spy, tally, log_file.get());
   report.handle(finished(FOUR[1], ScenarioOutcome::passed()));
   report.handle(finished(FOUR[2], ScenarioOutcome::failed()));
   EXPECT_EQ(spy.calls, (std::vector<std::string>{
@@ -123,13 +125,14 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
   RunOptions options;
   options.log_file = path;
   options.show_output = true;
+  const std::unique_ptr<LogFile> log_file = open_log_file(options);
   RunTally tally = make_run_tally(options);
   EXPECT_TRUE(tally.show_output);
   EXPECT_EQ(platform::read_file(path), "");
 
   StringOutput output;
   PrettyReporter pretty(output, false, true, TimeOptions{});
-  RunReport report(pretty, tally);
+  RunReport report(pretty, tally, log_file.get());
   report.handle(finished(FOUR[0], ScenarioOutcome::passed(), {}, milliseconds(12)));
   report.handle(finished(FOUR[1], ScenarioOutcome::failed(), "boom\n", std::chrono::microseconds(1500)));
   report.handle(finished(FOUR[2], ScenarioOutcome::failed_with_reason("did not fail as expected")));
@@ -146,9 +149,8 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
 }
 
 TEST(RunReport, WithoutALogFileNothingIsCreated) {
-  const RunTally tally = make_run_tally(RunOptions{});
-  EXPECT_EQ(tally.log_file, nullptr);
-  EXPECT_FALSE(tally.show_output);
+  EXPECT_EQ(open_log_file(RunOptions{}), nullptr);
+  EXPECT_FALSE(make_run_tally(RunOptions{}).show_output);
 }
 
 TEST(LogFile, PathIsUtf8OnEverySystem) {
@@ -173,7 +175,7 @@ TEST(LogFile, UncreatableFileIsAnOutputErrorNamingThePath) {
   }
   RunOptions options;
   options.log_file = path;
-  EXPECT_THROW(make_run_tally(options), OutputError);
+  EXPECT_THROW(open_log_file(options), OutputError);
 }
 
 TEST(LogFile, FailedWriteIsAnOutputError) {

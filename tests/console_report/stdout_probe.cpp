@@ -9,9 +9,9 @@
 #include <string_view>
 
 #include "platform/stdio.h"
-#include "runner/pretty_reporter.h"
-#include "runner/run_report.h"
-#include "runner/stdout_output.h"
+#include "runner/reports/pretty_reporter.h"
+#include "runner/reports/run_report.h"
+#include "runner/terminal/stdout_output.h"
 
 namespace {
 

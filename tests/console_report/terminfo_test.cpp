@@ -7,10 +7,10 @@
 
 #include "platform/fs.h"
 #include "platform/read_file.h"
-#include "runner/color_mechanism.h"
-#include "runner/terminfo.h"
-#include "runner/terminfo_expand.h"
-#include "runner/terminfo_search.h"
+#include "runner/terminal/color_mechanism.h"
+#include "runner/terminal/terminfo.h"
+#include "runner/terminal/terminfo_expand.h"
+#include "runner/terminal/terminfo_search.h"
 #include "tests/console_report/compiled_entry.h"
 #include "tests/console_report/scratch_dir.h"
 

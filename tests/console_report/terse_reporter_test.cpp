@@ -3,7 +3,7 @@
 #include <deque>
 #include <string>
 
-#include "runner/terse_reporter.h"
+#include "runner/reports/terse_reporter.h"
 #include "tests/console_report/report_fixture.h"
 
 namespace ssap::testing {

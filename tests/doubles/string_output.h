@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runner/color_mechanism.h"
-#include "runner/output.h"
+#include "runner/reports/output.h"
+#include "runner/terminal/color_mechanism.h"
 
 namespace ssap::testing {
 

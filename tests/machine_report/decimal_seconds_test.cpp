@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "runner/decimal_seconds.h"
+#include "runner/reports/decimal_seconds.h"
 
 namespace ssap {
 namespace {

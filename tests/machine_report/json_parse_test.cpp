@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/utf8.h"
-#include "runner/json_reporter.h"
+#include "runner/reports/json_reporter.h"
 #include "tests/machine_report/report_doubles.h"
 
 namespace ssap {

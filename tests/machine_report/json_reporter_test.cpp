@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "runner/json_reporter.h"
+#include "runner/reports/json_reporter.h"
 #include "tests/machine_report/report_doubles.h"
 
 namespace ssap {

@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/junit_reporter.h"
-#include "runner/xml_text.h"
+#include "runner/reports/junit_reporter.h"
+#include "runner/reports/xml_text.h"
 #include "tests/machine_report/report_doubles.h"
 
 namespace ssap {

@@ -3,9 +3,9 @@
 #include <chrono>
 #include <string>
 
-#include "runner/junit_names.h"
-#include "runner/junit_reporter.h"
-#include "runner/xml_text.h"
+#include "runner/reports/junit_names.h"
+#include "runner/reports/junit_reporter.h"
+#include "runner/reports/xml_text.h"
 #include "tests/machine_report/report_doubles.h"
 
 namespace ssap {

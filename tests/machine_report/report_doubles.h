@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/output.h"
-#include "runner/reporter.h"
+#include "runner/reports/output.h"
+#include "runner/reports/reporter.h"
 
 namespace ssap::report_test {
 

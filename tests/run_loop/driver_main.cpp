@@ -5,8 +5,8 @@
 #include <limits>
 #include <string>
 
+#include "program/entry_point.h"
 #include "runner/abnormal_end.h"
-#include "runner/entry_point.h"
 #include "runner/scenario.h"
 
 namespace {

@@ -7,7 +7,7 @@
 
 #include "runner/abnormal_end.h"
 #include "runner/capture.h"
-#include "runner/output.h"
+#include "runner/reports/output.h"
 #include "runner/run_loop.h"
 #include "tests/run_loop/test_registry.h"
 

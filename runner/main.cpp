@@ -1,6 +1,0 @@
-// Process entry point: hands the arguments and the scenario registry to
-// runner_main.
-#include "runner/entry_point.h"
-#include "scenarios/scenarios.h"
-
-int main(int argc, char** argv) { return ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY); }

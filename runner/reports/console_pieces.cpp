@@ -1,0 +1,65 @@
+#include "runner/reports/console_pieces.h"
+
+#include <algorithm>
+
+#include "platform/utf8.h"
+#include "runner/outcome.h"
+#include "runner/reports/fixed_seconds.h"
+
+namespace ssap {
+
+std::string run_start_text(std::size_t count, std::optional<std::uint64_t> seed) {
+  std::string text = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");
+  if (seed) text += " (shuffle seed: " + std::to_string(*seed) + ")";
+  return text + "\n";
+}
+
+std::string long_running_text(std::string_view name) {
+  return "test " + std::string(name) + " has been running for over " + std::to_string(LONG_RUNNING_SECONDS) +
+         " seconds\n";
+}
+
+std::string discovered_text(std::string_view name, std::string_view kind_word) {
+  return std::string(name) + ": " + std::string(kind_word) + "\n";
+}
+
+void write_section(ConsoleWriter& writer, std::string_view title, const std::vector<TalliedScenario>& entries) {
+  const std::string heading = "\n" + std::string(title) + ":\n";
+  writer.plain(heading);
+
+  std::string blocks;
+  std::vector<std::string_view> names;
+  names.reserve(entries.size());
+  for (const TalliedScenario& entry : entries) {
+    names.push_back(entry.descriptor->name);
+    if (entry.output.empty()) continue;
+    blocks += "---- " + std::string(entry.descriptor->name) + " stdout ----\n";
+    blocks += platform::decode_utf8_lossy(entry.output);
+    blocks += '\n';
+  }
+  if (!blocks.empty()) {
+    writer.plain("\n");
+    writer.plain(blocks);
+  }
+
+  writer.plain(heading);
+  std::sort(names.begin(), names.end());
+  std::string list;
+  for (const std::string_view name : names) list += "    " + std::string(name) + "\n";
+  if (!list.empty()) writer.plain(list);
+}
+
+void write_summary(ConsoleWriter& writer, const RunTally& tally) {
+  writer.plain("\ntest result: ");
+  if (tally.failed == 0) {
+    writer.colored("ok", Color::Green);
+  } else {
+    writer.colored("FAILED", Color::Red);
+  }
+  writer.plain(". " + std::to_string(tally.passed) + " passed; " + std::to_string(tally.failed) + " failed; " +
+               std::to_string(tally.ignored) + " ignored; " + std::to_string(tally.measured) + " measured; " +
+               std::to_string(tally.filtered_out) + " filtered out; finished in " +
+               fixed_seconds(tally.elapsed, 2) + "s\n\n");
+}
+
+}  // namespace ssap

@@ -1,0 +1,37 @@
+// What the pretty and the terse console formats print alike: the header of
+// a run, the long-running notice, the sections with captured output, the
+// summary line and the listing line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/reports/console_writer.h"
+#include "runner/reports/tally.h"
+#include "runner/scenario.h"
+
+namespace ssap {
+
+// "\nrunning 4 tests\n", with " (shuffle seed: {})" before the line end when
+// the order is shuffled.
+std::string run_start_text(std::size_t count, std::optional<std::uint64_t> seed);
+
+// "test {name} has been running for over 60 seconds\n".
+std::string long_running_text(std::string_view name);
+
+// "{name}: {kind word}\n".
+std::string discovered_text(std::string_view name, std::string_view kind_word);
+
+// The section titled `title`: the output blocks of the entries that wrote
+// something (decoded leniently), then the sorted names of all entries.
+void write_section(ConsoleWriter& writer, std::string_view title, const std::vector<TalliedScenario>& entries);
+
+// "\ntest result: ok. 4 passed; ... filtered out; finished in 0.53s\n\n",
+// the result word in green (ok) or red (FAILED).
+void write_summary(ConsoleWriter& writer, const RunTally& tally);
+
+}  // namespace ssap

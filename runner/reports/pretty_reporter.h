@@ -1,0 +1,42 @@
+// The pretty console format: a line per scenario ("test {name} ... ok"),
+// execution times when asked for, the sections and the summary; for a
+// listing, a line per scenario and the count line.
+#pragma once
+
+#include <optional>
+
+#include "runner/reports/console_writer.h"
+#include "runner/reports/output.h"
+#include "runner/reports/reporter.h"
+#include "runner/run_options.h"
+
+namespace ssap {
+
+class PrettyReporter final : public Reporter {
+ public:
+  // `concurrent`: more than one worker may run, so a scenario's line is
+  // written whole when its result arrives rather than begun at its start.
+  PrettyReporter(Output& output, bool use_color, bool concurrent, std::optional<TimeOptions> time_options)
+      : writer_(output, use_color), concurrent_(concurrent), time_options_(time_options) {}
+
+  void discovery_start() override;
+  void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
+  void discovery_finish(const ListTally& tally) override;
+
+  void run_start(std::size_t count, std::optional<std::uint64_t> seed) override;
+  void scenario_start(const ScenarioDescriptor& descriptor) override;
+  void long_running(const ScenarioDescriptor& descriptor) override;
+  void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
+  bool run_finish(const RunTally& tally) override;
+
+ private:
+  void write_name_part(const ScenarioDescriptor& descriptor);
+  void write_result_word(const CompletedScenario& result);
+  void write_exec_time(const CompletedScenario& result);
+
+  ConsoleWriter writer_;
+  bool concurrent_;
+  std::optional<TimeOptions> time_options_;
+};
+
+}  // namespace ssap
