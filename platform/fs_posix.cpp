@@ -13,17 +13,55 @@ namespace platform {
 
 namespace {
 
+constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+
+// Opens the directory `name` (relative to `parent_fd`, or a path with
+// AT_FDCWD) for emptying, never through a final symbolic link. A directory
+// that its owner may not read gets the owner's permissions back first;
+// fchmodat does not follow a link either, so an entry swapped for a link
+// meanwhile is left as it is. Where the system cannot change a mode without
+// following links, such a directory stays and the deletion reports it.
+int open_directory(int parent_fd, const char* name) noexcept {
+  const int fd = ::openat(parent_fd, name, kDirectoryFlags);
+  if (fd >= 0 || errno != EACCES) return fd;
+  struct stat info {};
+  if (::fstatat(parent_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  if (!S_ISDIR(info.st_mode)) {
+    errno = EACCES;
+    return -1;
+  }
+  if (::fchmodat(parent_fd, name, (info.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) return -1;
+  return ::openat(parent_fd, name, kDirectoryFlags);
+}
+
+// Listing, searching and unlinking in the directory need all three of the
+// owner's permissions; what is missing is given back through the open
+// descriptor, so no link can redirect it.
+bool allow_owner_everything(int dir_fd) noexcept {
+  struct stat info {};
+  if (::fstat(dir_fd, &info) != 0) return false;
+  if ((info.st_mode & S_IRWXU) == S_IRWXU) return true;
+  return ::fchmod(dir_fd, (info.st_mode & 07777) | S_IRWXU) == 0;
+}
+
 // Empties the directory open as `dir_fd` and closes it. Entries are opened
 // relative to their parent with O_NOFOLLOW, so a symbolic link is unlinked
 // as a link and never entered, even if it is swapped in while we work.
 bool empty_directory(int dir_fd) noexcept {
+  bool complete = allow_owner_everything(dir_fd);
   DIR* dir = ::fdopendir(dir_fd);
   if (dir == nullptr) {
     ::close(dir_fd);
     return false;
   }
-  bool complete = true;
-  while (dirent* entry = ::readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr) {
+      // The end of the listing leaves errno alone; a failed read does not.
+      if (errno != 0) complete = false;
+      break;
+    }
     std::string_view name(entry->d_name);
     if (name == "." || name == "..") continue;
     if (::unlinkat(dir_fd, entry->d_name, 0) == 0) continue;
@@ -31,7 +69,7 @@ bool empty_directory(int dir_fd) noexcept {
       complete = false;
       continue;
     }
-    int child = ::openat(dir_fd, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    const int child = open_directory(dir_fd, entry->d_name);
     if (child < 0) {
       complete = false;
       continue;
@@ -73,7 +111,7 @@ bool remove_tree(const std::string& path) noexcept {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return errno == ENOENT;
   if (!S_ISDIR(info.st_mode)) return ::unlink(path.c_str()) == 0;
-  int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = open_directory(AT_FDCWD, path.c_str());
   if (fd < 0) return false;
   const bool emptied = empty_directory(fd);
   return ::rmdir(path.c_str()) == 0 && emptied;

@@ -11,12 +11,21 @@
 #include "platform/dir_link.h"
 #include "platform/fs.h"
 #include "platform/os_error.h"
+#include "platform/subprocess.h"
 #include "platform/system.h"
+#include "tests/support/sibling_executable.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using platform::join_path;
+
+std::string read_all(platform::PipeEnd& pipe) {
+  std::string bytes;
+  char buffer[4096];
+  while (const std::size_t got = pipe.read_some(buffer)) bytes.append(buffer, got);
+  return bytes;
+}
 
 std::string read_file(const std::string& path) {
   std::ifstream in(fs::u8path(path), std::ios::binary);
@@ -129,6 +138,28 @@ TEST_F(PlatformFs, RemoveTreeNeverFollowsALinkOutOfTheTree) {
   EXPECT_TRUE(platform::remove_tree(path("root-link")));
   EXPECT_EQ(platform::file_kind(path("root-link")), platform::FileKind::Missing);
   EXPECT_EQ(read_file(join_path(outside, "keep.txt")), "precious");
+}
+
+// Permissions bind everybody but the superuser, so the probe gives that up
+// before it locks its tree down and deletes it.
+TEST_F(PlatformFs, RemoveTreeUnlocksDirectoriesWithoutFollowingLinks) {
+  const std::string base = path("probe");
+  ASSERT_EQ(platform::create_dir_exclusive(base, false), platform::CreateDirResult::Created);
+  fs::permissions(fs::u8path(base), fs::perms::all);  // room for whoever the probe becomes
+
+  platform::ChildProcess probe = platform::ChildProcess::start(
+      {ssap::testing::sibling_executable("locked-tree-probe"), {base}, {}, platform::ChildStdio::Piped});
+  probe.take_stdin().close();
+  std::string err;
+  std::thread err_reader([&err, pipe = probe.take_stderr()]() mutable { err = read_all(pipe); });
+  platform::PipeEnd out_pipe = probe.take_stdout();
+  const std::string out = read_all(out_pipe);
+  err_reader.join();
+  const std::uint32_t status = probe.wait();
+
+  if (status == 2) GTEST_SKIP() << "an unprivileged user cannot reach the temporary directory: " << out;
+  ASSERT_EQ(status, 0u) << out << err;
+  EXPECT_EQ(out, "removed\ntree gone\noutside untouched\n") << err;
 }
 
 TEST_F(PlatformFs, TempDirIsUsableAndHasNoTrailingSeparator) {
