@@ -9,20 +9,16 @@ namespace ssap {
 namespace {
 
 std::optional<OptionId> find_long(std::string_view name) {
-  for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-    if (!OPTION_TABLE[i].long_name.empty() && OPTION_TABLE[i].long_name == name) {
-      return static_cast<OptionId>(i);
-    }
+  for (const OptionSpec& option : OPTION_TABLE) {
+    if (!option.long_name.empty() && option.long_name == name) return option.id;
   }
   return std::nullopt;
 }
 
 std::optional<OptionId> find_short(std::string_view letter) {
   if (letter.size() != 1) return std::nullopt;
-  for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-    if (OPTION_TABLE[i].short_name != '\0' && OPTION_TABLE[i].short_name == letter.front()) {
-      return static_cast<OptionId>(i);
-    }
+  for (const OptionSpec& option : OPTION_TABLE) {
+    if (option.short_name != '\0' && option.short_name == letter.front()) return option.id;
   }
   return std::nullopt;
 }
@@ -76,9 +72,9 @@ class Scanner {
       }
       if (failure) return *std::move(failure);
     }
-    for (std::size_t i = 0; i < OPTION_COUNT; ++i) {
-      if (OPTION_TABLE[i].value != OptionValue::Repeatable && result_.occurrences[i].size() > 1) {
-        return error("Option '", OPTION_TABLE[i].display_name(), "' given more than once");
+    for (const OptionSpec& option : OPTION_TABLE) {
+      if (option.value != OptionValue::Repeatable && result_.values(option.id).size() > 1) {
+        return error("Option '", option.display_name(), "' given more than once");
       }
     }
     return std::move(result_);

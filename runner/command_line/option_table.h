@@ -1,5 +1,7 @@
 // Every option the runner accepts, in the order the help screen lists them.
-// Scanning, the repetition check and the help screen all walk this table.
+// Scanning, the repetition check and the help screen all walk this table;
+// row i is the option with id i, which the table's definition checks at
+// compile time.
 #pragma once
 
 #include <array>
@@ -35,11 +37,12 @@ enum class OptionId : std::size_t {
   NoCaptureAlias,  // same effect as NoCapture, kept off the help screen
 };
 
-inline constexpr std::size_t OPTION_COUNT = 24;
+inline constexpr std::size_t OPTION_COUNT = static_cast<std::size_t>(OptionId::NoCaptureAlias) + 1;
 
 enum class OptionValue { None, Single, Repeatable };
 
 struct OptionSpec {
+  OptionId id;                      // the row's own index in OPTION_TABLE
   char short_name = '\0';           // '\0' when the option has no short form
   std::string_view long_name;       // empty when it has no long form
   std::string_view hint;            // the value's placeholder on the help screen
@@ -48,7 +51,7 @@ struct OptionSpec {
   std::string_view description;
 
   // The long name, or the short letter for an option without one.
-  std::string_view display_name() const noexcept {
+  constexpr std::string_view display_name() const noexcept {
     return long_name.empty() ? std::string_view(&short_name, 1) : long_name;
   }
 };

@@ -100,14 +100,14 @@ TEST(HelpScreen, LayoutPacksWordsGreedilyAndDropsEmptyLines) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.description);
-    EXPECT_EQ(option_row(OptionSpec{'\0', "x", "", OptionValue::None, true, c.description}), c.row);
+    EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "x", "", OptionValue::None, true, c.description}), c.row);
   }
   // A row of exactly 24 characters moves its description to the next line.
-  EXPECT_EQ(option_row(OptionSpec{'\0', "thirteen-char", "", OptionValue::None, true, "d"}),
+  EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "thirteen-char", "", OptionValue::None, true, "d"}),
             "        --thirteen-char \n" + M + "d");
-  EXPECT_EQ(option_row(OptionSpec{'\0', "y", "twelve-chars", OptionValue::Single, true, "d"}),
+  EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "y", "twelve-chars", OptionValue::Single, true, "d"}),
             "        --y twelve-chars\n" + M + "d");
-  EXPECT_EQ(option_row(OptionSpec{'k', "", "V", OptionValue::Single, true, "d"}), "    -k V                d");
+  EXPECT_EQ(option_row(OptionSpec{OptionId{}, 'k', "", "V", OptionValue::Single, true, "d"}), "    -k V                d");
 }
 
 TEST(HelpScreen, EveryRowKeepsToTheColumns) {
