@@ -1,14 +1,9 @@
 #include <string>
-#include <string_view>
 
-#include "fixtures/captured_output.h"
-#include "fixtures/decode_lenient.h"
-#include "fixtures/home_var_guard.h"
 #include "fixtures/hook_command.h"
 #include "fixtures/live_registry_entry.h"
 #include "fixtures/payloads.h"
-#include "fixtures/sandbox_home.h"
-#include "fixtures/scenario_lock.h"
+#include "fixtures/sandboxed_hook_run.h"
 #include "runner/abnormal_end.h"
 #include "scenarios/scenario_source.h"
 #include "scenarios/scenarios.h"
@@ -16,37 +11,35 @@
 namespace ssap {
 
 void coexists_with_orrelum_reorientation_on_clear() {
-  auto lock = take_scenario_lock();
-  SandboxHome home = expect_success([] { return SandboxHome::create(); });
-  HomeVarGuard home_var = HomeVarGuard::set(home.path());
-  plant_live_halvo(home.path(), "phase33-test-clear", FIXED_SESSION_ID);
-  const std::string payload = clear_payload();
-  const CapturedOutput output = hook_command(home.path())
-                                    .set_env("HALVO_SESSION_ID", FIXED_SESSION_ID)
-                                    .set_env("ZOR_TRAMPOLINE_GUARD", "1")
-                                    .set_stdin(payload)
-                                    .run();
-  const std::string stdout_text = decode_lenient(output.stdout_bytes);
-  const std::string stderr_text = decode_lenient(output.stderr_bytes);
+  const SandboxedHookRun run([](const std::string& home) {
+    plant_live_halvo(home, "phase33-test-clear", FIXED_SESSION_ID);
+    const std::string payload = clear_payload();
+    return hook_command(home)
+        .set_env("HALVO_SESSION_ID", FIXED_SESSION_ID)
+        .set_env("ZOR_TRAMPOLINE_GUARD", "1")
+        .set_stdin(payload);
+  });
 
-  if (stdout_text.find("<zor-live-auto-pick>") != std::string::npos) {
+  if (run.stdout_text().find("<zor-live-auto-pick>") != std::string::npos) {
     fail("source=clear must NOT emit <zor-live-auto-pick> (disjointness with reorientation path); got stdout:\n" +
-         stdout_text);
+         run.stdout_text());
   }
-  if (stderr_text.find("auto-pick") != std::string::npos) {
-    fail("source=clear path must be SILENT on auto-pick stderr; got stderr:\n" + stderr_text);
+  if (run.stderr_text().find("auto-pick") != std::string::npos) {
+    fail("source=clear path must be SILENT on auto-pick stderr; got stderr:\n" + run.stderr_text());
   }
 }
 
 namespace {
+
 std::optional<std::string> entry() {
   coexists_with_orrelum_reorientation_on_clear();
   return check_termination(NoResult{});
 }
+
+constexpr ScenarioSite SITE = "coexists_with_orrelum_reorientation_on_clear";
+
 }  // namespace
 
-extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = scenario_descriptor(
-    "coexists_with_orrelum_reorientation_on_clear", "scenarios/coexists_with_orrelum_reorientation_on_clear.cpp",
-    "scenarios\\coexists_with_orrelum_reorientation_on_clear.cpp", 18, 6, entry);
+extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = integration_scenario<SITE>(entry);
 
 }  // namespace ssap

@@ -1,14 +1,10 @@
 #include <string>
 #include <string_view>
 
-#include "fixtures/captured_output.h"
-#include "fixtures/decode_lenient.h"
 #include "fixtures/envelope.h"
-#include "fixtures/home_var_guard.h"
 #include "fixtures/hook_command.h"
 #include "fixtures/payloads.h"
-#include "fixtures/sandbox_home.h"
-#include "fixtures/scenario_lock.h"
+#include "fixtures/sandboxed_hook_run.h"
 #include "runner/abnormal_end.h"
 #include "scenarios/scenario_source.h"
 #include "scenarios/scenarios.h"
@@ -16,18 +12,13 @@
 namespace ssap {
 
 void emits_auto_pick_on_clean_startup() {
-  auto lock = take_scenario_lock();
-  SandboxHome home = expect_success([] { return SandboxHome::create(); });
-  HomeVarGuard home_var = HomeVarGuard::set(home.path());
-  const CapturedOutput output = hook_command(home.path()).set_stdin(STARTUP_PAYLOAD).run();
-  const std::string stdout_text = decode_lenient(output.stdout_bytes);
-  const std::string stderr_text = decode_lenient(output.stderr_bytes);
+  const SandboxedHookRun run([](const std::string& home) { return hook_command(home).set_stdin(STARTUP_PAYLOAD); });
 
-  if (!output.success()) {
-    fail("halvo plugin-session-start exited non-zero: status=" + exit_status_text(output.status) +
-         " stderr=" + stderr_text);
+  if (!run.output().success()) {
+    fail("halvo plugin-session-start exited non-zero: status=" + exit_status_text(run.output().status) +
+         " stderr=" + run.stderr_text());
   }
-  const std::string_view envelope = find_envelope(stdout_text, stderr_text);
+  const std::string_view envelope = find_envelope(run.stdout_text(), run.stderr_text());
   if (envelope.find(R"("hookEventName":"SessionStart")") == std::string_view::npos) {
     fail("envelope must carry SessionStart hookEventName; got: " + std::string(envelope));
   }
@@ -37,14 +28,16 @@ void emits_auto_pick_on_clean_startup() {
 }
 
 namespace {
+
 std::optional<std::string> entry() {
   emits_auto_pick_on_clean_startup();
   return check_termination(NoResult{});
 }
+
+constexpr ScenarioSite SITE = "emits_auto_pick_on_clean_startup";
+
 }  // namespace
 
-extern const ScenarioDescriptor EMITS_AUTO_PICK_ON_CLEAN_STARTUP = scenario_descriptor(
-    "emits_auto_pick_on_clean_startup", "scenarios/emits_auto_pick_on_clean_startup.cpp",
-    "scenarios\\emits_auto_pick_on_clean_startup.cpp", 18, 6, entry);
+extern const ScenarioDescriptor EMITS_AUTO_PICK_ON_CLEAN_STARTUP = integration_scenario<SITE>(entry);
 
 }  // namespace ssap

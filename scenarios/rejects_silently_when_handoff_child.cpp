@@ -1,13 +1,8 @@
 #include <string>
-#include <string_view>
 
-#include "fixtures/captured_output.h"
-#include "fixtures/decode_lenient.h"
-#include "fixtures/home_var_guard.h"
 #include "fixtures/hook_command.h"
 #include "fixtures/payloads.h"
-#include "fixtures/sandbox_home.h"
-#include "fixtures/scenario_lock.h"
+#include "fixtures/sandboxed_hook_run.h"
 #include "runner/abnormal_end.h"
 #include "scenarios/scenario_source.h"
 #include "scenarios/scenarios.h"
@@ -15,31 +10,29 @@
 namespace ssap {
 
 void rejects_silently_when_handoff_child() {
-  auto lock = take_scenario_lock();
-  SandboxHome home = expect_success([] { return SandboxHome::create(); });
-  HomeVarGuard home_var = HomeVarGuard::set(home.path());
-  const CapturedOutput output =
-      hook_command(home.path()).set_env("HALVO_HANDOFF_CHILD", "1").set_stdin(STARTUP_PAYLOAD).run();
-  const std::string stdout_text = decode_lenient(output.stdout_bytes);
-  const std::string stderr_text = decode_lenient(output.stderr_bytes);
+  const SandboxedHookRun run([](const std::string& home) {
+    return hook_command(home).set_env("HALVO_HANDOFF_CHILD", "1").set_stdin(STARTUP_PAYLOAD);
+  });
 
-  if (stdout_text.find("<zor-live-auto-pick>") != std::string::npos) {
-    fail("HALVO_HANDOFF_CHILD=1 must reject <zor-live-auto-pick> emission; got stdout:\n" + stdout_text);
+  if (run.stdout_text().find("<zor-live-auto-pick>") != std::string::npos) {
+    fail("HALVO_HANDOFF_CHILD=1 must reject <zor-live-auto-pick> emission; got stdout:\n" + run.stdout_text());
   }
-  if (stderr_text.find("auto-pick") != std::string::npos) {
-    fail("HALVO_HANDOFF_CHILD=1 rejection must be SILENT on stderr; got stderr:\n" + stderr_text);
+  if (run.stderr_text().find("auto-pick") != std::string::npos) {
+    fail("HALVO_HANDOFF_CHILD=1 rejection must be SILENT on stderr; got stderr:\n" + run.stderr_text());
   }
 }
 
 namespace {
+
 std::optional<std::string> entry() {
   rejects_silently_when_handoff_child();
   return check_termination(NoResult{});
 }
+
+constexpr ScenarioSite SITE = "rejects_silently_when_handoff_child";
+
 }  // namespace
 
-extern const ScenarioDescriptor REJECTS_SILENTLY_WHEN_HANDOFF_CHILD = scenario_descriptor(
-    "rejects_silently_when_handoff_child", "scenarios/rejects_silently_when_handoff_child.cpp",
-    "scenarios\\rejects_silently_when_handoff_child.cpp", 17, 6, entry);
+extern const ScenarioDescriptor REJECTS_SILENTLY_WHEN_HANDOFF_CHILD = integration_scenario<SITE>(entry);
 
 }  // namespace ssap
