@@ -1,44 +1,59 @@
 #include "runner/reports/json_reporter.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platform/utf8.h"
+#include "runner/json_text.h"
 #include "runner/reports/decimal_seconds.h"
-#include "runner/reports/json_text.h"
 
 namespace ssap {
 
 namespace {
 
-// Appends `"key": "value"` with the value escaped.
-void append_text_member(std::string& line, std::string_view key, std::string_view value) {
-  line += '"';
-  line += key;
-  line += "\": \"";
-  append_json_escaped(line, value);
-  line += '"';
-}
+// One event line: `{ "key": value, ... }` and its line end, the members in
+// the order added and separated by ", ".
+class EventLine {
+ public:
+  // `"key": "value"` with the value escaped.
+  EventLine& text(std::string_view key, std::string_view value) {
+    begin(key);
+    line_ += '"';
+    append_json_escaped(line_, value);
+    line_ += '"';
+    return *this;
+  }
+  // `"key": value` for a number or a literal, written as given.
+  EventLine& bare(std::string_view key, std::string_view value) {
+    begin(key);
+    line_ += value;
+    return *this;
+  }
+  EventLine& count(std::string_view key, std::uint64_t value) { return bare(key, std::to_string(value)); }
+  EventLine& seconds(std::string_view key, Duration value) { return bare(key, decimal_seconds(value)); }
 
-// Appends `"key": value` for a number or a literal, written as given.
-void append_bare_member(std::string& line, std::string_view key, std::string_view value) {
-  line += '"';
-  line += key;
-  line += "\": ";
-  line += value;
-}
+  // The whole line; the builder is spent.
+  std::string finish() {
+    line_ += first_ ? "{ }\n" : " }\n";
+    return std::move(line_);
+  }
 
-void append_count_member(std::string& line, std::string_view key, std::size_t count) {
-  append_bare_member(line, key, std::to_string(count));
-}
+ private:
+  void begin(std::string_view key) {
+    line_ += first_ ? "{ \"" : ", \"";
+    first_ = false;
+    line_ += key;
+    line_ += "\": ";
+  }
+
+  std::string line_;
+  bool first_ = true;
+};
 
 // `{ "type": "test", "event": "{event}", "name": "{name}" }`
 std::string test_event_line(std::string_view event, std::string_view name) {
-  std::string line = "{ \"type\": \"test\", \"event\": \"";
-  line += event;
-  line += "\", ";
-  append_text_member(line, "name", name);
-  line += " }\n";
-  return line;
+  return EventLine().text("type", "test").text("event", event).text("name", name).finish();
 }
 
 std::string_view event_word(ScenarioOutcome::Kind kind) {
@@ -52,21 +67,17 @@ std::string_view event_word(ScenarioOutcome::Kind kind) {
   return "failed";
 }
 
-// The member that depends on the outcome, with its leading ", ".
-void append_outcome_extra(std::string& line, const CompletedScenario& result) {
+// The member that depends on the outcome, if any.
+void add_outcome_extra(EventLine& line, const CompletedScenario& result) {
   switch (result.outcome.kind) {
     case ScenarioOutcome::Kind::FailedWithReason:
-      line += ", ";
-      append_text_member(line, "message", result.outcome.reason);
+      line.text("message", result.outcome.reason);
       break;
     case ScenarioOutcome::Kind::TimeLimitFailed:
-      line += ", \"reason\": \"time limit exceeded\"";
+      line.text("reason", "time limit exceeded");
       break;
     case ScenarioOutcome::Kind::Ignored:
-      if (result.descriptor->ignore_message) {
-        line += ", ";
-        append_text_member(line, "message", *result.descriptor->ignore_message);
-      }
+      if (result.descriptor->ignore_message) line.text("message", *result.descriptor->ignore_message);
       break;
     case ScenarioOutcome::Kind::Passed:
     case ScenarioOutcome::Kind::Failed: break;
@@ -81,54 +92,40 @@ void JsonReporter::write_line(std::string_view line) {
 }
 
 void JsonReporter::discovery_start() {
-  write_line("{ \"type\": \"suite\", \"event\": \"discovery\" }\n");
+  write_line(EventLine().text("type", "suite").text("event", "discovery").finish());
 }
 
 void JsonReporter::scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) {
-  std::string line = "{ ";
-  append_text_member(line, "type", kind_word);
-  line += ", \"event\": \"discovered\", ";
-  append_text_member(line, "name", descriptor.name);
-  line += ", ";
-  append_bare_member(line, "ignore", descriptor.ignore ? "true" : "false");
-  line += ", ";
-  append_text_member(line, "ignore_message", descriptor.ignore_message.value_or(std::string_view{}));
-  line += ", ";
-  append_text_member(line, "source_path", descriptor.source_path);
-  line += ", ";
-  append_bare_member(line, "start_line", std::to_string(descriptor.start_line));
-  line += ", ";
-  append_bare_member(line, "start_col", std::to_string(descriptor.start_col));
-  line += ", ";
-  append_bare_member(line, "end_line", std::to_string(descriptor.end_line));
-  line += ", ";
-  append_bare_member(line, "end_col", std::to_string(descriptor.end_col));
-  line += " }\n";
-  write_line(line);
+  write_line(EventLine()
+                 .text("type", kind_word)
+                 .text("event", "discovered")
+                 .text("name", descriptor.name)
+                 .bare("ignore", descriptor.ignore ? "true" : "false")
+                 .text("ignore_message", descriptor.ignore_message.value_or(std::string_view{}))
+                 .text("source_path", descriptor.source_path)
+                 .count("start_line", descriptor.start_line)
+                 .count("start_col", descriptor.start_col)
+                 .count("end_line", descriptor.end_line)
+                 .count("end_col", descriptor.end_col)
+                 .finish());
 }
 
 void JsonReporter::discovery_finish(const ListTally& tally) {
-  std::string line = "{ \"type\": \"suite\", \"event\": \"completed\", ";
-  append_count_member(line, "tests", tally.tests);
-  line += ", ";
-  append_count_member(line, "benchmarks", tally.benchmarks);
-  line += ", ";
-  append_count_member(line, "total", tally.tests + tally.benchmarks);
-  line += ", ";
-  append_count_member(line, "ignored", tally.ignored);
-  line += " }\n";
-  write_line(line);
+  write_line(EventLine()
+                 .text("type", "suite")
+                 .text("event", "completed")
+                 .count("tests", tally.tests)
+                 .count("benchmarks", tally.benchmarks)
+                 .count("total", tally.tests + tally.benchmarks)
+                 .count("ignored", tally.ignored)
+                 .finish());
 }
 
 void JsonReporter::run_start(std::size_t count, std::optional<std::uint64_t> seed) {
-  std::string line = "{ \"type\": \"suite\", \"event\": \"started\", ";
-  append_count_member(line, "test_count", count);
-  if (seed) {
-    line += ", ";
-    append_bare_member(line, "shuffle_seed", std::to_string(*seed));
-  }
-  line += " }\n";
-  write_line(line);
+  EventLine line;
+  line.text("type", "suite").text("event", "started").count("test_count", count);
+  if (seed) line.count("shuffle_seed", *seed);
+  write_line(line.finish());
 }
 
 void JsonReporter::scenario_start(const ScenarioDescriptor& descriptor) {
@@ -141,42 +138,28 @@ void JsonReporter::long_running(const ScenarioDescriptor& descriptor) {
 
 void JsonReporter::scenario_result(const CompletedScenario& result, const RunTally& tally) {
   const ScenarioOutcome::Kind kind = result.outcome.kind;
-  std::string line = "{ \"type\": \"test\", ";
-  append_text_member(line, "name", result.descriptor->name);
-  line += ", \"event\": \"";
-  line += event_word(kind);
-  line += '"';
-  if (result.exec_time) {
-    line += ", ";
-    append_bare_member(line, "exec_time", decimal_seconds(*result.exec_time));
-  }
+  EventLine line;
+  line.text("type", "test").text("name", result.descriptor->name).text("event", event_word(kind));
+  if (result.exec_time) line.seconds("exec_time", *result.exec_time);
   if (!result.output.empty() && (tally.show_output || kind != ScenarioOutcome::Kind::Passed)) {
-    line += ", ";
-    append_text_member(line, "stdout", platform::decode_utf8_lossy(result.output));
+    line.text("stdout", platform::decode_utf8_lossy(result.output));
   }
-  append_outcome_extra(line, result);
-  line += " }\n";
-  write_line(line);
+  add_outcome_extra(line, result);
+  write_line(line.finish());
 }
 
 bool JsonReporter::run_finish(const RunTally& tally) {
   const bool success = tally.failed == 0;
-  std::string line = "{ \"type\": \"suite\", \"event\": \"";
-  line += success ? "ok" : "failed";
-  line += "\", ";
-  append_count_member(line, "passed", tally.passed);
-  line += ", ";
-  append_count_member(line, "failed", tally.failed);
-  line += ", ";
-  append_count_member(line, "ignored", tally.ignored);
-  line += ", ";
-  append_count_member(line, "measured", tally.measured);
-  line += ", ";
-  append_count_member(line, "filtered_out", tally.filtered_out);
-  line += ", ";
-  append_bare_member(line, "exec_time", decimal_seconds(tally.elapsed));
-  line += " }\n";
-  write_line(line);
+  write_line(EventLine()
+                 .text("type", "suite")
+                 .text("event", success ? "ok" : "failed")
+                 .count("passed", tally.passed)
+                 .count("failed", tally.failed)
+                 .count("ignored", tally.ignored)
+                 .count("measured", tally.measured)
+                 .count("filtered_out", tally.filtered_out)
+                 .seconds("exec_time", tally.elapsed)
+                 .finish());
   return success;
 }
 

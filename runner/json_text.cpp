@@ -1,8 +1,8 @@
-#include "runner/reports/json_text.h"
+#include "runner/json_text.h"
 
 namespace ssap {
 
-void append_json_escaped(std::string& out, std::string_view bytes) {
+void append_json_escaped(std::string& out, std::string_view bytes, DelByte del) {
   static constexpr char HEX[] = "0123456789abcdef";
   out.reserve(out.size() + bytes.size());
   for (const char c : bytes) {
@@ -16,7 +16,7 @@ void append_json_escaped(std::string& out, std::string_view bytes) {
       case '\f': out += "\\f"; break;
       case '\r': out += "\\r"; break;
       default:
-        if (byte < 0x20 || byte == 0x7F) {
+        if (byte < 0x20 || (byte == 0x7F && del == DelByte::Escaped)) {
           out += "\\u00";
           out += HEX[byte >> 4];
           out += HEX[byte & 0xF];
