@@ -17,9 +17,7 @@ for program in session-start-auto-pick four_hook_runs halvo; do
     exit 1
   fi
 done
-if ! command -v hyperfine >/dev/null; then
-  apt-get update -qq && apt-get install -y -qq hyperfine >/dev/null
-fi
+"$(dirname "${BASH_SOURCE[0]}")/../.ci/install-packages" bench >/dev/null
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT

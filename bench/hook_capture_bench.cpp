@@ -10,6 +10,8 @@
 // Run: hook_capture_bench --benchmark_repetitions=6
 //        --benchmark_enable_random_interleaving=true --benchmark_min_time=2
 // (interleaved repetitions keep a busy machine from favouring one side).
+// The time spent on each figure is the command line's to choose, so that a
+// smoke run can be brief.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -148,10 +150,10 @@ void BM_HookCommandRunPeakMemory(benchmark::State& state) {
   state.counters["peak_per_captured_byte"] = static_cast<double>(peak) / static_cast<double>(kCapturedBytes);
 }
 
-BENCHMARK_TEMPLATE(BM_ReadLoop, drain)->Name("BM_BareReadLoop")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
-BENCHMARK_TEMPLATE(BM_ReadLoop, keep)->Name("BM_ReadLoopKeepingTheBytes")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
-BENCHMARK_TEMPLATE(BM_ReadLoop, append)->Name("BM_ReadLoopAppendingToStrings")->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
-BENCHMARK(BM_HookCommandRun)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(5.0);
+BENCHMARK_TEMPLATE(BM_ReadLoop, drain)->Name("BM_BareReadLoop")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ReadLoop, keep)->Name("BM_ReadLoopKeepingTheBytes")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_TEMPLATE(BM_ReadLoop, append)->Name("BM_ReadLoopAppendingToStrings")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_HookCommandRun)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_HookCommandRunPeakMemory)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace

@@ -6,15 +6,11 @@ if(NOT EXISTS ${SSAP_GOOGLETEST_DIR}/googletest/src/gtest-all.cc)
   message(FATAL_ERROR "GoogleTest sources not found in ${SSAP_GOOGLETEST_DIR} (install Debian's googletest package)")
 endif()
 
-add_library(gtest STATIC
-  ${SSAP_GOOGLETEST_DIR}/googletest/src/gtest-all.cc
-  ${SSAP_GOOGLETEST_DIR}/googlemock/src/gmock-all.cc)
-target_include_directories(gtest SYSTEM PUBLIC
-  ${SSAP_GOOGLETEST_DIR}/googletest/include
-  ${SSAP_GOOGLETEST_DIR}/googlemock/include)
-target_include_directories(gtest PRIVATE
-  ${SSAP_GOOGLETEST_DIR}/googletest
-  ${SSAP_GOOGLETEST_DIR}/googlemock)
+# The tests use no mocks, so GoogleMock is not built: one large source less
+# to compile in every build.
+add_library(gtest STATIC ${SSAP_GOOGLETEST_DIR}/googletest/src/gtest-all.cc)
+target_include_directories(gtest SYSTEM PUBLIC ${SSAP_GOOGLETEST_DIR}/googletest/include)
+target_include_directories(gtest PRIVATE ${SSAP_GOOGLETEST_DIR}/googletest)
 # Third-party code: build it without the project's strict warning set.
 target_compile_options(gtest PRIVATE -w)
 find_package(Threads REQUIRED)
