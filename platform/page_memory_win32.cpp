@@ -4,17 +4,24 @@
 
 namespace platform::pages {
 
-std::size_t granularity() noexcept {
-  SYSTEM_INFO info;
-  ::GetSystemInfo(&info);
-  return info.dwAllocationGranularity;
+namespace {
+
+// Asked once: buffers ask for every piece they hand out, and each call is a
+// trip into the system (a slow one under Wine).
+const SYSTEM_INFO& system_info() noexcept {
+  static const SYSTEM_INFO info = [] {
+    SYSTEM_INFO asked;
+    ::GetSystemInfo(&asked);
+    return asked;
+  }();
+  return info;
 }
 
-std::size_t page_size() noexcept {
-  SYSTEM_INFO info;
-  ::GetSystemInfo(&info);
-  return info.dwPageSize;
-}
+}  // namespace
+
+std::size_t granularity() noexcept { return system_info().dwAllocationGranularity; }
+
+std::size_t page_size() noexcept { return system_info().dwPageSize; }
 
 void* reserve(std::size_t bytes) noexcept { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS); }
 
