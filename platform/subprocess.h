@@ -66,13 +66,17 @@ struct ChildCommand {
   ChildStdio stdio = ChildStdio::Piped;
 };
 
+// One started child. Neither copied nor moved: every object stands for a
+// child that was started, so a wait always names that child and can never
+// turn into a wait for any child of the process (which would reap another
+// thread's).
 class ChildProcess {
  public:
   // Starts the child in this process's current directory. Throws OsError
   // naming the call that failed.
   static ChildProcess start(const ChildCommand& command);
 
-  ChildProcess(ChildProcess&& other) noexcept;
+  ChildProcess(ChildProcess&&) = delete;
   ChildProcess& operator=(ChildProcess&&) = delete;
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
@@ -97,8 +101,8 @@ class ChildProcess {
   ChildProcess(std::intptr_t process, std::uint32_t id, PipeEnd in, PipeEnd out, PipeEnd err) noexcept
       : process_(process), id_(id), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
 
-  std::intptr_t process_;  // pid on POSIX, process handle on Windows
-  std::uint32_t id_;
+  const std::intptr_t process_;  // pid on POSIX, process handle on Windows
+  const std::uint32_t id_;
   std::optional<std::uint32_t> exit_code_;
   PipeEnd stdin_;
   PipeEnd stdout_;

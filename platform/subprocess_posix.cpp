@@ -247,16 +247,6 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
                       std::move(err.read));
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : process_(other.process_),
-      id_(other.id_),
-      exit_code_(other.exit_code_),
-      stdin_(std::move(other.stdin_)),
-      stdout_(std::move(other.stdout_)),
-      stderr_(std::move(other.stderr_)) {
-  other.process_ = -1;
-}
-
 // A child that was never waited for is reaped by the system once this
 // process ends.
 ChildProcess::~ChildProcess() = default;

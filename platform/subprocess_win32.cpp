@@ -280,19 +280,7 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
                       std::move(in.write), std::move(out.read), std::move(err.read));
 }
 
-ChildProcess::ChildProcess(ChildProcess&& other) noexcept
-    : process_(other.process_),
-      id_(other.id_),
-      exit_code_(other.exit_code_),
-      stdin_(std::move(other.stdin_)),
-      stdout_(std::move(other.stdout_)),
-      stderr_(std::move(other.stderr_)) {
-  other.process_ = 0;
-}
-
-ChildProcess::~ChildProcess() {
-  if (process_ != 0) ::CloseHandle(handle_of(process_));
-}
+ChildProcess::~ChildProcess() { ::CloseHandle(handle_of(process_)); }
 
 std::uint32_t ChildProcess::wait() {
   if (exit_code_) return *exit_code_;

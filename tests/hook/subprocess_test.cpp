@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "fixtures/sandbox_home.h"
@@ -17,6 +18,11 @@
 
 namespace ssap::testing {
 namespace {
+
+// A process object that was moved from would have no child left to wait for,
+// and a wait on its behalf could reap any child of this process.
+static_assert(!std::is_move_constructible_v<platform::ChildProcess> &&
+              !std::is_move_assignable_v<platform::ChildProcess>);
 
 // Runs the double with `script`, its arguments and environment changes, and
 // returns what it reported.
