@@ -25,6 +25,7 @@
 
 #include "fixtures/hook_command.h"
 #include "platform/byte_buffer.h"
+#include "platform/process_start.h"
 #include "platform/stdio.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
@@ -38,7 +39,7 @@ std::string self_path() { return platform::executable_path().value(); }
 
 // The child: BYTES to stdout and as many to stderr, in alternating blocks.
 int flood(std::size_t bytes) {
-  platform::prepare_standard_streams();
+  platform::prepare_process();
   const std::string block(64 * 1024, 'f');
   for (std::size_t done = 0; done < bytes; done += block.size()) {
     const std::string_view piece = std::string_view(block).substr(0, std::min(block.size(), bytes - done));

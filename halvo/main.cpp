@@ -7,6 +7,7 @@
 #include "halvo/session_start.h"
 #include "platform/arguments.h"
 #include "platform/os_error.h"
+#include "platform/process_start.h"
 #include "platform/standard_input.h"
 #include "platform/stdio.h"
 #include "platform/system.h"
@@ -60,7 +61,7 @@ int plugin_session_start() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::prepare_standard_streams();
+  platform::prepare_process();
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
   if (arguments.size() < 2) return report("missing subcommand; usage: halvo plugin-session-start", kUsageError);
   if (arguments[1] != "plugin-session-start") {

@@ -8,10 +8,16 @@
 
 namespace platform {
 
-// Descriptors above 2 (POSIX), or inheritable handles other than the standard
-// ones (Windows), that this process holds, each described in one line. Called
-// first thing in a fresh child, this is what the parent leaked into it.
+// What a child started now would inherit beyond the standard streams: the
+// descriptors above 2 without close-on-exec (POSIX), or the inheritable
+// handles other than the standard ones (Windows), each described in one line.
+// Called first thing in a fresh child, this is what the parent leaked into it.
 std::vector<std::string> handles_beyond_standard_streams();
+
+// Of the signals whose disposition a child inherits and that the program
+// relies on, the ended-child and the broken-pipe signal, the names of those
+// that this process ignores ("SIGCHLD", "SIGPIPE"); none on Windows.
+std::vector<std::string> ignored_signals();
 
 // A file held open the careless way, as code unaware of child processes
 // opens one: without close-on-exec (POSIX), or inheritable (Windows).

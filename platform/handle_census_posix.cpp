@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <string_view>
+#include <utility>
 
 #include "platform/handle_census.h"
 #include "platform/os_error.h"
@@ -24,6 +25,12 @@ std::string describe(int fd) {
   return line;
 }
 
+// Open, and not closed when a child program starts.
+bool inherited(int fd) {
+  const int flags = ::fcntl(fd, F_GETFD);
+  return flags != -1 && (flags & FD_CLOEXEC) == 0;
+}
+
 }  // namespace
 
 std::vector<std::string> handles_beyond_standard_streams() {
@@ -33,7 +40,7 @@ std::vector<std::string> handles_beyond_standard_streams() {
     // Without a listing of its descriptors, probe every possible one.
     const long limit = ::sysconf(_SC_OPEN_MAX);
     for (int fd = 3; fd < limit; ++fd) {
-      if (::fcntl(fd, F_GETFD) != -1) found.push_back(describe(fd));
+      if (inherited(fd)) found.push_back(describe(fd));
     }
     return found;
   }
@@ -42,10 +49,19 @@ std::vector<std::string> handles_beyond_standard_streams() {
     const std::string_view name(entry->d_name);
     int fd = -1;
     if (std::from_chars(name.data(), name.data() + name.size(), fd).ec != std::errc{}) continue;
-    if (fd > 2 && fd != own) found.push_back(describe(fd));
+    if (fd > 2 && fd != own && inherited(fd)) found.push_back(describe(fd));
   }
   ::closedir(listing);
   return found;
+}
+
+std::vector<std::string> ignored_signals() {
+  std::vector<std::string> names;
+  for (const auto& [number, name] : {std::pair{SIGCHLD, "SIGCHLD"}, std::pair{SIGPIPE, "SIGPIPE"}}) {
+    struct sigaction action {};
+    if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) names.emplace_back(name);
+  }
+  return names;
 }
 
 CarelessFile::CarelessFile(const std::string& path) : native_(::open(path.c_str(), O_RDONLY)) {

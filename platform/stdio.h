@@ -1,16 +1,12 @@
 // The process's standard output and standard error as byte channels: whole
-// writes, errors reported instead of signals, and one place that can take
-// hold of both streams for the rest of the process.
+// writes, errors reported instead of signals (once prepare_process has run),
+// and one place that can take hold of both streams for the rest of the
+// process.
 #pragma once
 
 #include <string_view>
 
 namespace platform {
-
-// Once, at process start: binary mode for both streams on Windows (a line end
-// stays one LF); on POSIX a write to a closed pipe becomes an error (EPIPE)
-// instead of killing the process.
-void prepare_standard_streams();
 
 // Writes all of `bytes`, retrying interrupted and partial writes. Pending
 // bytes of the C library's stream go first, so output keeps its order.

@@ -1,4 +1,3 @@
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -33,8 +32,6 @@ void write_all(int fd, std::FILE* c_stream, std::string_view bytes, const char* 
 }
 
 }  // namespace
-
-void prepare_standard_streams() { ::signal(SIGPIPE, SIG_IGN); }
 
 void write_stdout(std::string_view bytes) { write_all(STDOUT_FILENO, stdout, bytes, "write(stdout)"); }
 

@@ -1,6 +1,4 @@
 #include <windows.h>
-#include <fcntl.h>
-#include <io.h>
 
 #include <cstdio>
 #include <mutex>
@@ -67,11 +65,6 @@ void write_all(DWORD which, std::FILE* c_stream, std::string_view bytes, const c
 }
 
 }  // namespace
-
-void prepare_standard_streams() {
-  ::_setmode(::_fileno(stdout), _O_BINARY);
-  ::_setmode(::_fileno(stderr), _O_BINARY);
-}
 
 void write_stdout(std::string_view bytes) { write_all(STD_OUTPUT_HANDLE, stdout, bytes, "WriteFile(stdout)"); }
 

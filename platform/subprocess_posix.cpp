@@ -146,13 +146,17 @@ class SpawnAttributes {
     if (const int rc = ::posix_spawnattr_init(&attributes_); rc != 0) {
       throw OsError("posix_spawnattr_init", rc);
     }
-    // The child starts with no signal blocked and with the default action
-    // for the broken-pipe signal, whatever the spawning thread has set.
+    // The child starts with no signal blocked, whatever the spawning thread
+    // has set, and with the default action for the broken-pipe signal (which
+    // this process ignores) and for the ended-child signal (a parent of ours
+    // may have ignored it, and an ignored one would keep the child from
+    // waiting for its own children).
     sigset_t none;
     ::sigemptyset(&none);
     sigset_t defaults;
     ::sigemptyset(&defaults);
     ::sigaddset(&defaults, SIGPIPE);
+    ::sigaddset(&defaults, SIGCHLD);
     ::posix_spawnattr_setsigmask(&attributes_, &none);
     ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
     ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);

@@ -1,7 +1,7 @@
 #include "program/entry_point.h"
 
 #include "platform/arguments.h"
-#include "platform/stdio.h"
+#include "platform/process_start.h"
 #include "program/runner_main.h"
 #include "runner/abnormal_end_report.h"
 #include "runner/guarded_call.h"
@@ -11,7 +11,7 @@
 namespace ssap {
 
 int run_entry_point(int argc, char** argv, Registry registry) {
-  platform::prepare_standard_streams();
+  platform::prepare_process();
   set_thread_name("main");
   // Read now, while no worker can be changing the environment.
   backtrace_enabled();

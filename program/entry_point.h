@@ -1,7 +1,8 @@
-// What the process entry point does, for any registry: obtain the arguments
-// as UTF-8 (from the wide command line on Windows), set the standard streams
-// to binary, run runner_main, and turn a fatal stop of the entry thread into
-// its abnormal-end message and status 101.
+// What the process entry point does, for any registry: settle the state the
+// parent started the process in (closed standard streams, ignored signals,
+// binary streams on Windows), obtain the arguments as UTF-8 (from the wide
+// command line on Windows), run runner_main, and turn a fatal stop of the
+// entry thread into its abnormal-end message and status 101.
 #pragma once
 
 #include "runner/scenario.h"

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process_start.h"
 #include "platform/stdio.h"
 #include "runner/reports/pretty_reporter.h"
 #include "runner/reports/run_report.h"
@@ -41,7 +42,7 @@ void report(std::string_view mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::prepare_standard_streams();
+  platform::prepare_process();
   try {
     report(argc > 1 ? argv[1] : "");
   } catch (const ssap::OutputError& error) {

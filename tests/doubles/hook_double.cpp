@@ -15,19 +15,27 @@
 //   exit CODE            end at once with CODE
 //   crash                end with a memory access violation
 //
+// And, to play a careless parent of the program named by its own arguments:
+//   ignore-signals       ignore the ended-child and broken-pipe signals
+//   close-stream FD      close standard stream FD (0, 1 or 2)
+//   run-in-place         run its arguments (program first) in its place
+//
 // Without an "exit" it ends with 0 after the last action.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/arguments.h"
+#include "platform/careless_parent.h"
 #include "platform/dir_link.h"
 #include "platform/handle_census.h"
 #include "platform/native_path.h"
+#include "platform/process_start.h"
 #include "platform/read_file.h"
 #include "platform/standard_input.h"
 #include "platform/stdio.h"
@@ -64,6 +72,7 @@ void linger(const std::string& milliseconds) {
 
 struct Report {
   std::vector<std::string> inherited;
+  std::vector<std::string> ignored_signals;
   std::optional<std::string> stdin_bytes;
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
 };
@@ -82,6 +91,7 @@ void write_report(const std::string& path, const std::vector<std::string>& argum
     out << "file " << escape(relative) << ' ' << (bytes ? "=" + escape(*bytes) : std::string("missing")) << '\n';
   }
   for (const std::string& handle : report.inherited) out << "inherited " << escape(handle) << '\n';
+  for (const std::string& name : report.ignored_signals) out << "ignored-signal " << name << '\n';
 }
 
 }  // namespace
@@ -95,7 +105,9 @@ int main(int argc, char** argv) {
   if (std::any_of(actions.begin(), actions.end(), [](const auto& action) { return action.verb == "report"; })) {
     report.inherited = platform::handles_beyond_standard_streams();
   }
-  platform::prepare_standard_streams();
+  report.ignored_signals = platform::ignored_signals();
+  platform::prepare_process();
+  std::optional<platform::InheritedSignalsIgnored> careless_signals;
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
 
   for (const hook_double::Action& action : actions) {
@@ -122,6 +134,12 @@ int main(int argc, char** argv) {
       return static_cast<int>(std::stoul(argument));
     } else if (action.verb == "crash") {
       platform::crash_with_access_violation();
+    } else if (action.verb == "ignore-signals") {
+      careless_signals.emplace();
+    } else if (action.verb == "close-stream") {
+      platform::close_standard_stream(std::stoi(argument));
+    } else if (action.verb == "run-in-place") {
+      platform::run_in_place({arguments.begin() + 1, arguments.end()});
     } else {
       platform::write_stderr("hook double: unknown action `" + action.verb + "`\n");
       return 121;

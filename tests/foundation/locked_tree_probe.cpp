@@ -18,6 +18,7 @@
 #include "platform/fs.h"
 #include "platform/os_error.h"
 #include "platform/privileges.h"
+#include "platform/process_start.h"
 #include "platform/stdio.h"
 #include "platform/system.h"
 
@@ -31,7 +32,7 @@ void lock(const std::string& path, fs::perms perms) { fs::permissions(fs::u8path
 }  // namespace
 
 int main(int argc, char** argv) {
-  platform::prepare_standard_streams();
+  platform::prepare_process();
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
   if (arguments.size() != 2) {
     platform::write_stderr("usage: locked-tree-probe DIRECTORY\n");

@@ -8,9 +8,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform/careless_parent.h"
 #include "platform/dir_link.h"
 #include "platform/fs.h"
+#include "platform/handle_census.h"
 #include "platform/os_error.h"
+#include "platform/process_start.h"
+#include "platform/standard_input.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/support/sibling_executable.h"
@@ -214,6 +218,17 @@ TEST(PlatformSystem, ProcessAndThreadIdentity) {
   }).join();
   EXPECT_NE(other, 0u);
   EXPECT_NE(other, mine);
+}
+
+// A process started with a standard stream closed: the next file it opens
+// would get that stream's number (POSIX) or handle value (Windows) and be
+// read and written as the stream.
+TEST_F(PlatformFs, AStandardStreamClosedAtStartIsHeldSoThatNoFileTakesItsPlace) {
+  platform::write_file(path("bait"), "bait");
+  platform::close_standard_stream(0);
+  platform::prepare_process();
+  const platform::CarelessFile bait(path("bait"));
+  EXPECT_EQ(platform::read_standard_input(), "") << "the null device holds the place";
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the executable's error paths, and a plain run of the runner against it.
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "fixtures/hook_command.h"
@@ -14,6 +16,7 @@
 #include "halvo/registry.h"
 #include "halvo/session_start.h"
 #include "platform/fs.h"
+#include "platform/read_file.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/hook/hook_test_support.h"
@@ -174,6 +177,57 @@ TEST(Runner, PlainRunPassesAllFourScenariosAgainstTheReferenceTool) {
   const std::string report(read_to_end(out).view());
   EXPECT_EQ(runner.wait(), 0u) << report;
   EXPECT_NE(report.find("4 passed; 0 failed"), std::string::npos) << report;
+}
+
+// The runner started by a careless parent, against the reference tool: the
+// double plays the parent, does `careless` to itself and then runs the runner
+// in its place with `arguments`.
+CapturedOutput run_runner_after(std::string_view careless, std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), sibling_executable("session-start-auto-pick"));
+  return HookCommand(hook_double_path(), std::move(arguments))
+      .set_env("HOOK_DOUBLE_SCRIPT", std::string(careless) + "run-in-place\n")
+      .set_env(tool_location_variable(), halvo_path())
+      .remove_env(runner_wrapper_variable())
+      .run();
+}
+
+TEST(Runner, CopesWithWhatACarelessParentLeavesIt) {
+  const bool windows = platform::executable_suffix() == ".exe";
+  const std::string passed = "4 passed; 0 failed";
+  const struct {
+    std::string careless;
+    std::uint32_t status;
+    std::string out_part;
+    std::string err_part;
+  } cases[] = {
+      // The system reaps ended children itself while their signal is ignored.
+      {"ignore-signals\n", 0, passed, ""},
+      {"close-stream 0\n", 0, passed, ""},
+      // Neither the log file nor anything else may take the place of a
+      // closed stream. Windows knows no closed handle: a process without
+      // standard output writes into nothing.
+      {"close-stream 1\n", windows ? 0u : 101u, "", windows ? "" : "error: io error when listing tests: "},
+      {"close-stream 2\n", 0, passed, ""},
+      {"ignore-signals\nclose-stream 0\nclose-stream 2\n", 0, passed, ""},
+  };
+  SandboxHome scratch = SandboxHome::create();
+  const std::string log = platform::join_path(scratch.path(), "log.txt");
+  for (const auto& c : cases) {
+    const CapturedOutput run = run_runner_after(c.careless, {"--logfile", log});
+    const std::string out(run.stdout_bytes.view());
+    const std::string err(run.stderr_bytes.view());
+    EXPECT_EQ(run.status, c.status) << c.careless << out << err;
+    EXPECT_NE(out.find(c.out_part), std::string::npos) << c.careless << out;
+    EXPECT_NE(err.find(c.err_part), std::string::npos) << c.careless << err;
+    // Log lines only: one result word and one scenario name each.
+    const std::string logged = platform::read_file(log).value_or("<missing>");
+    std::istringstream lines(logged);
+    std::size_t count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      EXPECT_TRUE(line.starts_with("ok ") && line.find(' ', 3) == std::string::npos) << c.careless << logged;
+    }
+    EXPECT_EQ(count, run.status == 0 ? 4u : 0u) << c.careless << logged;
+  }
 }
 
 }  // namespace

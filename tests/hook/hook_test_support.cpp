@@ -75,6 +75,8 @@ DoubleReport read_report(const std::string& path) {
                                                    : std::optional<std::string>(hook_double::unescape(bytes.substr(1))));
     } else if (kind == "inherited") {
       report.inherited.push_back(hook_double::unescape(rest));
+    } else if (kind == "ignored-signal") {
+      report.ignored_signals.push_back(rest);
     }
   }
   return report;

@@ -32,6 +32,7 @@ struct DoubleReport {
   std::optional<std::string> stdin_bytes;
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
   std::vector<std::string> inherited;
+  std::vector<std::string> ignored_signals;
 
   // The values of every variable whose name equals `name` exactly.
   std::vector<std::string> values_of(std::string_view name) const;

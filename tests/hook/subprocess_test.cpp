@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
 
 #include "fixtures/sandbox_home.h"
+#include "platform/careless_parent.h"
 #include "platform/fs.h"
 #include "platform/handle_census.h"
 #include "platform/os_error.h"
@@ -114,6 +116,23 @@ TEST(ChildProcess, InheritsNothingButItsThreeStreams) {
 
   other.take_stdin().close();
   EXPECT_EQ(other.wait(), 0u);
+}
+
+TEST(ChildProcess, StartsWithTheSignalsThatItsParentIgnoresAtTheirDefaults) {
+  SandboxHome directory = SandboxHome::create();
+  const std::string report_path = platform::join_path(directory.path(), "report");
+  std::optional<platform::InheritedSignalsIgnored> careless(std::in_place);
+  platform::ChildProcess child = platform::ChildProcess::start(
+      {hook_double_path(),
+       {},
+       {{"HOOK_DOUBLE_SCRIPT", "read-stdin\nreport " + hook_double::escape(report_path) + "\n"}},
+       platform::ChildStdio::Piped});
+  // The child cannot end before its input does, so the system does not reap
+  // it on our behalf while the ended-child signal is ignored here.
+  careless.reset();
+  child.take_stdin().close();
+  EXPECT_EQ(child.wait(), 0u);
+  EXPECT_EQ(read_report(report_path).ignored_signals, std::vector<std::string>{});
 }
 
 TEST(ChildProcess, ExitCodesComeBackAsTheSystemReportsThem) {
