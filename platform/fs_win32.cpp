@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/handle_win32.h"
 #include "platform/os_error.h"
 #include "platform/wide_win32.h"
 
@@ -16,22 +17,6 @@ namespace {
 int last_error() { return static_cast<int>(::GetLastError()); }
 
 bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
-
-// Closes a handle when its scope ends.
-class Handle {
- public:
-  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (valid()) ::CloseHandle(handle_);
-  }
-  bool valid() const noexcept { return handle_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const noexcept { return handle_; }
-
- private:
-  HANDLE handle_;
-};
 
 // The "\\?\" form of an absolute path, which lifts the MAX_PATH limit for
 // deep trees. Other paths are left alone: the prefix turns off the
@@ -170,21 +155,6 @@ bool remove_tree(const std::string& path) noexcept {
                                   (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
   } catch (...) {
     return false;  // out of memory for a path or the listing buffer
-  }
-}
-
-void write_file(const std::string& path, std::string_view bytes) {
-  Handle file(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS,
-                            FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) throw OsError("CreateFileW " + path, last_error());
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1u << 30));
-    DWORD wrote = 0;
-    if (!::WriteFile(file.get(), bytes.data() + done, chunk, &wrote, nullptr)) {
-      throw OsError("WriteFile " + path, last_error());
-    }
-    done += wrote;
   }
 }
 

@@ -1,38 +1,36 @@
 #include "runner/reports/log_file.h"
 
-#include <cerrno>
-#include <system_error>
-
-#include "platform/native_path.h"
+#include "platform/os_error.h"
 #include "runner/reports/output.h"
 
 namespace ssap {
 
 namespace {
 
-// The system's reason for the last failure, as ": {reason}"; empty when the
-// stream failed without one.
-std::string reason_of_last_failure() {
-  const int code = errno;
-  if (code == 0) return {};
-  return ": " + std::generic_category().message(code);
+// Binary: a line end is one LF on every system. Never inherited by the hook
+// tool or any other child.
+platform::OutputFile create(const std::string& path) {
+  try {
+    return platform::OutputFile(path);
+  } catch (const platform::OsError& error) {
+    throw OutputError("could not create the log file " + path + ": " + platform::error_text(error.code()));
+  }
 }
 
 }  // namespace
 
-LogFile::LogFile(const std::string& path) : path_(path) {
-  errno = 0;
-  // Binary: a line end is one LF on every system.
-  stream_.open(platform::native_path(path), std::ios::out | std::ios::trunc | std::ios::binary);
-  if (!stream_) throw OutputError("could not create the log file " + path_ + reason_of_last_failure());
-}
+LogFile::LogFile(const std::string& path) : path_(path), file_(create(path)) {}
 
 void LogFile::write_line(std::string_view line) {
-  errno = 0;
-  stream_.write(line.data(), static_cast<std::streamsize>(line.size()));
-  stream_.put('\n');
-  stream_.flush();
-  if (!stream_) throw OutputError("could not write to the log file " + path_ + reason_of_last_failure());
+  std::string bytes;
+  bytes.reserve(line.size() + 1);
+  bytes.append(line);
+  bytes.push_back('\n');
+  try {
+    file_.write_all(bytes);
+  } catch (const platform::OsError& error) {
+    throw OutputError("could not write to the log file " + path_ + ": " + platform::error_text(error.code()));
+  }
 }
 
 }  // namespace ssap

@@ -2,9 +2,10 @@
 // run starts, one line written per result as it arrives.
 #pragma once
 
-#include <fstream>
 #include <string>
 #include <string_view>
+
+#include "platform/output_file.h"
 
 namespace ssap {
 
@@ -13,12 +14,13 @@ class LogFile {
   // Creates or truncates `path` (UTF-8); throws OutputError when it cannot.
   explicit LogFile(const std::string& path);
 
-  // Appends `line` and a line end, flushed; throws OutputError on failure.
+  // Appends `line` and a line end with one write, so the line is in the file
+  // at once; throws OutputError on failure.
   void write_line(std::string_view line);
 
  private:
   std::string path_;
-  std::ofstream stream_;
+  platform::OutputFile file_;
 };
 
 }  // namespace ssap

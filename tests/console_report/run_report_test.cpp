@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/handle_census.h"
 #include "platform/read_file.h"
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"
@@ -176,6 +177,13 @@ TEST(LogFile, UncreatableFileIsAnOutputErrorNamingThePath) {
   RunOptions options;
   options.log_file = path;
   EXPECT_THROW(open_log_file(options), OutputError);
+}
+
+TEST(LogFile, IsNeverPassedOnToAChild) {
+  ScratchDir dir;
+  const std::vector<std::string> before = platform::handles_beyond_standard_streams();
+  LogFile log(dir.file("run.log"));
+  EXPECT_EQ(platform::handles_beyond_standard_streams(), before);
 }
 
 TEST(LogFile, FailedWriteIsAnOutputError) {
