@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "platform/os_error.h"
+#include "platform/pipe_read_win32.h"
 #include "platform/standard_input.h"
 
 namespace platform {
@@ -18,8 +19,7 @@ std::string read_standard_input() {
       if (error == ERROR_BROKEN_PIPE) return bytes;
       throw OsError("ReadFile(stdin)", static_cast<int>(error));
     }
-    // A file or console ends with a successful read of nothing.
-    if (got == 0 && ::GetFileType(input) != FILE_TYPE_PIPE) return bytes;
+    if (got == 0 && read_of_nothing_ends_input(input)) return bytes;
     bytes.append(buffer, got);
   }
 }

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/os_error.h"
+#include "platform/pipe_read_win32.h"
 #include "platform/subprocess.h"
 #include "platform/wide_win32.h"
 
@@ -218,9 +219,7 @@ std::size_t PipeEnd::read_some(std::span<char> buffer) {
       if (error == ERROR_BROKEN_PIPE) return 0;
       throw OsError("ReadFile", static_cast<int>(error));
     }
-    // A pipe ends with ERROR_BROKEN_PIPE; success with no bytes is a
-    // zero-length write of the other side, not the end.
-    if (got > 0 || wanted == 0) return got;
+    if (got > 0 || wanted == 0 || read_of_nothing_ends_input(handle_of(native_))) return got;
   }
 }
 
