@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -95,14 +96,26 @@ class ChildProcess {
   // OsError.
   std::uint32_t wait();
 
+  // Ends the child at once (POSIX: SIGKILL; Windows: exit code 1), unless
+  // wait() has seen it end already. Safe while another thread waits: the
+  // child's id stays its own until wait() has taken its exit code, so
+  // nothing else is ever hit.
+  void kill() noexcept;
+
   std::uint32_t id() const noexcept { return id_; }
 
  private:
   ChildProcess(std::intptr_t process, std::uint32_t id, PipeEnd in, PipeEnd out, PipeEnd err) noexcept
-      : process_(process), id_(id), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
+      : process_(process),
+        id_(id),
+        stdin_(std::move(in)),
+        stdout_(std::move(out)),
+        stderr_(std::move(err)) {}
 
   const std::intptr_t process_;  // pid on POSIX, process handle on Windows
   const std::uint32_t id_;
+  // Guards exit_code_ and, on POSIX, the reaping that frees the child's id.
+  std::mutex exit_lock_;
   std::optional<std::uint32_t> exit_code_;
   PipeEnd stdin_;
   PipeEnd stdout_;

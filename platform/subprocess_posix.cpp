@@ -256,10 +256,20 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
 ChildProcess::~ChildProcess() = default;
 
 std::uint32_t ChildProcess::wait() {
-  if (exit_code_) return *exit_code_;
+  {
+    const std::lock_guard<std::mutex> guard(exit_lock_);
+    if (exit_code_) return *exit_code_;
+  }
+  const auto pid = static_cast<pid_t>(process_);
+  // Waits without reaping: until the child is reaped below, under the lock,
+  // its id cannot pass to another process while kill() may still use it.
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+    if (errno != EINTR) throw OsError("waitid", errno);
+  }
+  const std::lock_guard<std::mutex> guard(exit_lock_);
   int status = 0;
-  for (;;) {
-    if (::waitpid(static_cast<pid_t>(process_), &status, 0) >= 0) break;
+  while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) throw OsError("waitpid", errno);
   }
   if (WIFSIGNALED(status)) {
@@ -268,6 +278,11 @@ std::uint32_t ChildProcess::wait() {
     exit_code_ = static_cast<std::uint32_t>(WEXITSTATUS(status));
   }
   return *exit_code_;
+}
+
+void ChildProcess::kill() noexcept {
+  const std::lock_guard<std::mutex> guard(exit_lock_);
+  if (!exit_code_) ::kill(static_cast<pid_t>(process_), SIGKILL);
 }
 
 }  // namespace platform

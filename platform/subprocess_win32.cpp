@@ -282,14 +282,23 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
 ChildProcess::~ChildProcess() { ::CloseHandle(handle_of(process_)); }
 
 std::uint32_t ChildProcess::wait() {
-  if (exit_code_) return *exit_code_;
+  {
+    const std::lock_guard<std::mutex> guard(exit_lock_);
+    if (exit_code_) return *exit_code_;
+  }
   if (::WaitForSingleObject(handle_of(process_), INFINITE) == WAIT_FAILED) {
     throw last_error("WaitForSingleObject");
   }
+  const std::lock_guard<std::mutex> guard(exit_lock_);
   DWORD code = 0;
   if (!::GetExitCodeProcess(handle_of(process_), &code)) throw last_error("GetExitCodeProcess");
   exit_code_ = code;
   return code;
+}
+
+void ChildProcess::kill() noexcept {
+  const std::lock_guard<std::mutex> guard(exit_lock_);
+  if (!exit_code_) ::TerminateProcess(handle_of(process_), 1);
 }
 
 }  // namespace platform

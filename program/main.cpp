@@ -1,6 +1,13 @@
 // Process entry point: hands the arguments and the scenario registry to
 // runner_main.
+#include "fixtures/scenario_holdings.h"
 #include "program/entry_point.h"
 #include "scenarios/scenarios.h"
 
-int main(int argc, char** argv) { return ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY); }
+int main(int argc, char** argv) {
+  const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY);
+  // A run that stopped early has left its running scenarios behind; their
+  // hook processes and sandbox homes must not outlive the process.
+  ssap::scenario_holdings().release_abandoned(ssap::ABANDONED_HOME_GRACE);
+  return status;
+}

@@ -6,6 +6,9 @@
 //   flood BYTES          write BYTES to stdout and as many to stderr,
 //                        alternating in blocks, before anything else
 //   sleep MS             pause
+//   once PATH            the first run to get here makes directory PATH and
+//                        goes on; every later run stops here until it is
+//                        ended (for ten minutes at most)
 //   linger MS            leave a copy of itself in the background that
 //                        shares stdout and stderr, sleeps MS and then writes
 //                        "lingered" to stdout before it ends
@@ -33,6 +36,7 @@
 #include "platform/arguments.h"
 #include "platform/careless_parent.h"
 #include "platform/dir_link.h"
+#include "platform/fs.h"
 #include "platform/handle_census.h"
 #include "platform/native_path.h"
 #include "platform/process_start.h"
@@ -122,6 +126,11 @@ int main(int argc, char** argv) {
       flood(std::stoull(argument));
     } else if (action.verb == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(argument)));
+    } else if (action.verb == "once") {
+      if (platform::create_dir_exclusive(argument, false) == platform::CreateDirResult::AlreadyExists) {
+        std::this_thread::sleep_for(std::chrono::minutes(10));
+        return 0;
+      }
     } else if (action.verb == "linger") {
       linger(argument);
     } else if (action.verb == "link-out") {
