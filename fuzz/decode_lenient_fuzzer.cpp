@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "fixtures/decode_lenient.h"
-#include "tests/text/reference_decoder.h"
+#include "tests/support/reference_decoder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

@@ -17,8 +17,6 @@ namespace platform {
 // The value of `name`, or nothing when the variable is unset or its value is
 // not valid text (valid UTF-8 on POSIX, valid UTF-16 on Windows).
 std::optional<std::string> env_get(std::string_view name);
-// Whether `name` is set at all, whatever its value holds.
-bool env_is_set(std::string_view name);
 // The value of `name` exactly as the system holds it, text or not: the bytes
 // on POSIX; on Windows UTF-8 in which an unpaired surrogate keeps its own
 // three-byte form. Handing it to env_set restores the value unchanged.

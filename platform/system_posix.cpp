@@ -41,10 +41,6 @@ std::optional<std::string> env_get(std::string_view name) {
   return value;
 }
 
-bool env_is_set(std::string_view name) {
-  return valid_env_name(name) && ::getenv(std::string(name).c_str()) != nullptr;
-}
-
 void env_set(std::string_view name, std::string_view value) {
   const std::string context = "setenv(" + std::string(name) + ")";
   if (!valid_env_name(name) || value.find('\0') != std::string_view::npos) {

@@ -69,13 +69,6 @@ std::optional<std::string> env_get_raw(std::string_view name) {
   return narrow_exact(*value);
 }
 
-bool env_is_set(std::string_view name) {
-  if (!valid_env_name(name)) return false;
-  // The size query answers 0 only for a variable that does not exist; an
-  // empty value needs one unit for its terminating NUL.
-  return ::GetEnvironmentVariableW(widen(name).c_str(), nullptr, 0) != 0;
-}
-
 void env_set(std::string_view name, std::string_view value) {
   const std::string context = "SetEnvironmentVariableW(" + std::string(name) + ")";
   if (!valid_env_name(name) || value.find('\0') != std::string_view::npos) {

@@ -34,10 +34,7 @@
 #include <vector>
 
 #include "platform/arguments.h"
-#include "platform/careless_parent.h"
-#include "platform/dir_link.h"
 #include "platform/fs.h"
-#include "platform/handle_census.h"
 #include "platform/native_path.h"
 #include "platform/process_start.h"
 #include "platform/read_file.h"
@@ -46,6 +43,9 @@
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/doubles/script.h"
+#include "tests/support/platform/careless_parent.h"
+#include "tests/support/platform/dir_link.h"
+#include "tests/support/platform/handle_census.h"
 
 namespace {
 

@@ -1,7 +1,0 @@
-#include "platform/privileges.h"
-
-namespace platform {
-
-void give_up_superuser() {}
-
-}  // namespace platform

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/os_error.h"
+#include "platform/process_start.h"
+#include "platform/standard_input.h"
+#include "platform/subprocess.h"
+#include "platform/system.h"
+#include "tests/support/platform/careless_parent.h"
+#include "tests/support/platform/dir_link.h"
+#include "tests/support/platform/handle_census.h"
+#include "tests/support/read_back.h"
+#include "tests/support/scratch_dir.h"
+#include "tests/support/sibling_executable.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using platform::join_path;
+
+using ssap::testing::file_bytes;
+
+// A scratch directory for one test, under the system's temporary directory.
+class Scratch : public ::testing::Test {
+ protected:
+  std::string path(const std::string& name) const { return scratch_.file(name); }
+
+  ssap::testing::ScratchDir scratch_;
+};
+
+using PlatformFs = Scratch;
+
+TEST_F(PlatformFs, ExclusiveCreationReportsAnExistingEntry) {
+  const std::string dir = path("one");
+  EXPECT_EQ(platform::create_dir_exclusive(dir, true), platform::CreateDirResult::Created);
+  EXPECT_EQ(platform::file_kind(dir), platform::FileKind::Directory);
+  EXPECT_EQ(platform::create_dir_exclusive(dir, true), platform::CreateDirResult::AlreadyExists);
+  // A file of that name counts as well.
+  platform::write_file(path("file"), "x");
+  EXPECT_EQ(platform::create_dir_exclusive(path("file"), true), platform::CreateDirResult::AlreadyExists);
+}
+
+TEST_F(PlatformFs, ExclusiveCreationNeedsTheParentAndNamesThePathOnFailure) {
+  const std::string dir = join_path(path("missing"), "child");
+  try {
+    platform::create_dir_exclusive(dir, false);
+    FAIL() << "created a directory without its parent";
+  } catch (const platform::OsError& error) {
+    EXPECT_NE(std::string(error.what()).find(dir), std::string::npos) << error.what();
+    EXPECT_FALSE(error.already_exists());
+  }
+  EXPECT_EQ(platform::file_kind(path("missing")), platform::FileKind::Missing);
+}
+
+TEST_F(PlatformFs, CreateDirsMakesEveryMissingParent) {
+  const std::string deep = join_path(join_path(path("a"), "b"), "c");
+  platform::create_dirs(deep);
+  EXPECT_EQ(platform::file_kind(deep), platform::FileKind::Directory);
+  EXPECT_NO_THROW(platform::create_dirs(deep));
+  platform::write_file(path("plain"), "");
+  EXPECT_THROW(platform::create_dirs(join_path(path("plain"), "below")), platform::OsError);
+}
+
+TEST_F(PlatformFs, WholeFileWritesKeepEveryByteAndTruncate) {
+  const std::string file = path("data.bin");
+  const std::string bytes("line\r\nnext\n\0\xFF end", 16);
+  platform::write_file(file, bytes);
+  EXPECT_EQ(file_bytes(file), bytes);
+  platform::write_file(file, "short");
+  EXPECT_EQ(file_bytes(file), "short");
+  platform::write_file(file, "");
+  EXPECT_EQ(file_bytes(file), "");
+  EXPECT_EQ(platform::file_kind(file), platform::FileKind::File);
+  EXPECT_THROW(platform::write_file(join_path(path("nowhere"), "f"), "x"), platform::OsError);
+}
+
+TEST_F(PlatformFs, RemoveTreeDeletesNestedContentReadOnlyFilesIncluded) {
+  const std::string top = path("top");
+  platform::create_dirs(join_path(join_path(top, "sub"), "deeper"));
+  platform::write_file(join_path(top, "a.txt"), "a");
+  platform::write_file(join_path(join_path(top, "sub"), "b.txt"), "b");
+  const std::string locked = join_path(join_path(join_path(top, "sub"), "deeper"), "read-only.txt");
+  platform::write_file(locked, "c");
+  fs::permissions(fs::u8path(locked), fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  EXPECT_TRUE(platform::remove_tree(top));
+  EXPECT_EQ(platform::file_kind(top), platform::FileKind::Missing);
+  // Nothing there is nothing to fail on; a plain file is removed as well.
+  EXPECT_TRUE(platform::remove_tree(top));
+  platform::write_file(path("lone"), "x");
+  EXPECT_TRUE(platform::remove_tree(path("lone")));
+  EXPECT_EQ(platform::file_kind(path("lone")), platform::FileKind::Missing);
+}
+
+TEST_F(PlatformFs, RemoveTreeNeverFollowsALinkOutOfTheTree) {
+  const std::string outside = path("outside");
+  platform::create_dirs(join_path(outside, "keep-dir"));
+  platform::write_file(join_path(outside, "keep.txt"), "precious");
+  const std::string tree = path("tree");
+  platform::create_dirs(join_path(tree, "inner"));
+  if (!platform::make_dir_link(outside, join_path(join_path(tree, "inner"), "link"))) {
+    GTEST_SKIP() << "this system cannot make directory links";
+  }
+  EXPECT_EQ(platform::file_kind(join_path(join_path(join_path(tree, "inner"), "link"), "keep.txt")),
+            platform::FileKind::File);
+  EXPECT_TRUE(platform::remove_tree(tree));
+  EXPECT_EQ(platform::file_kind(tree), platform::FileKind::Missing);
+  EXPECT_EQ(file_bytes(join_path(outside, "keep.txt")), "precious");
+  EXPECT_EQ(platform::file_kind(join_path(outside, "keep-dir")), platform::FileKind::Directory);
+
+  // A link handed over as the root is removed as a link, too.
+  ASSERT_TRUE(platform::make_dir_link(outside, path("root-link")));
+  EXPECT_TRUE(platform::remove_tree(path("root-link")));
+  EXPECT_EQ(platform::file_kind(path("root-link")), platform::FileKind::Missing);
+  EXPECT_EQ(file_bytes(join_path(outside, "keep.txt")), "precious");
+}
+
+// Permissions bind everybody but the superuser, so the probe gives that up
+// before it locks its tree down and deletes it.
+TEST_F(PlatformFs, RemoveTreeUnlocksDirectoriesWithoutFollowingLinks) {
+  const std::string base = path("probe");
+  ASSERT_EQ(platform::create_dir_exclusive(base, false), platform::CreateDirResult::Created);
+  fs::permissions(fs::u8path(base), fs::perms::all);  // room for whoever the probe becomes
+
+  platform::ChildProcess probe = platform::ChildProcess::start(
+      {ssap::testing::sibling_executable("locked-tree-probe"), {base}, {}, platform::ChildStdio::Piped});
+  probe.take_stdin().close();
+  std::string err;
+  std::thread err_reader([&err, pipe = probe.take_stderr()]() mutable { err = ssap::testing::pipe_bytes(pipe); });
+  platform::PipeEnd out_pipe = probe.take_stdout();
+  const std::string out = ssap::testing::pipe_bytes(out_pipe);
+  err_reader.join();
+  const std::uint32_t status = probe.wait();
+
+  if (status == 2) GTEST_SKIP() << "an unprivileged user cannot reach the temporary directory: " << out;
+  ASSERT_EQ(status, 0u) << out << err;
+  EXPECT_EQ(out, "removed\ntree gone\noutside untouched\n") << err;
+}
+
+TEST_F(PlatformFs, TempDirIsUsableAndHasNoTrailingSeparator) {
+  const std::string temp = platform::temp_dir();
+  ASSERT_FALSE(temp.empty());
+  EXPECT_NE(temp.back(), platform::path_separator()) << temp;
+  std::string base = temp;
+  if (!platform::is_absolute_path(base)) base = join_path(platform::current_dir(), base);
+  EXPECT_EQ(platform::file_kind(base), platform::FileKind::Directory) << base;
+}
+
+TEST(PlatformSystem, ExecutablePathNamesThisTestProgram) {
+  const auto exe = platform::executable_path();
+  ASSERT_TRUE(exe.has_value());
+  EXPECT_TRUE(platform::is_absolute_path(*exe)) << *exe;
+  EXPECT_EQ(platform::file_kind(*exe), platform::FileKind::File) << *exe;
+  const std::string expected_end = std::string(1, platform::path_separator()) + "platform_test" +
+                                   std::string(platform::executable_suffix());
+  ASSERT_GE(exe->size(), expected_end.size());
+  EXPECT_EQ(exe->substr(exe->size() - expected_end.size()), expected_end) << *exe;
+}
+
+TEST(PlatformSystem, CurrentDirectoryIsAbsoluteAndJoinUsesTheSeparator) {
+  const std::string cwd = platform::current_dir();
+  EXPECT_TRUE(platform::is_absolute_path(cwd)) << cwd;
+  EXPECT_EQ(platform::file_kind(cwd), platform::FileKind::Directory);
+  const std::string sep(1, platform::path_separator());
+  EXPECT_EQ(join_path("base", "name"), "base" + sep + "name");
+  EXPECT_EQ(join_path("base" + sep, "name"), "base" + sep + "name");
+  EXPECT_FALSE(platform::is_absolute_path(""));
+  EXPECT_FALSE(platform::is_absolute_path("relative" + sep + "dir"));
+}
+
+TEST(PlatformSystem, RandomBytesFillTheWholeBufferAndDiffer) {
+  std::vector<std::byte> first(64), second(64);
+  ASSERT_TRUE(platform::os_random_bytes(first));
+  ASSERT_TRUE(platform::os_random_bytes(second));
+  EXPECT_NE(first, second);
+  EXPECT_NE(first, std::vector<std::byte>(64));
+  EXPECT_TRUE(platform::os_random_bytes({}));
+}
+
+TEST(PlatformSystem, ProcessAndThreadIdentity) {
+  EXPECT_NE(platform::process_id(), 0u);
+  EXPECT_GE(platform::logical_processor_count(), 1u);
+  const std::uint64_t mine = platform::thread_id();
+  EXPECT_EQ(platform::thread_id(), mine);
+  std::uint64_t other = 0;
+  std::thread([&other] {
+    platform::set_os_thread_name("a worker with a name longer than fifteen bytes");
+    other = platform::thread_id();
+  }).join();
+  EXPECT_NE(other, 0u);
+  EXPECT_NE(other, mine);
+}
+
+// A process started with a standard stream closed: the next file it opens
+// would get that stream's number (POSIX) or handle value (Windows) and be
+// read and written as the stream.
+TEST_F(PlatformFs, AStandardStreamClosedAtStartIsHeldSoThatNoFileTakesItsPlace) {
+  platform::write_file(path("bait"), "bait");
+  platform::close_standard_stream(0);
+  platform::prepare_process();
+  const platform::CarelessFile bait(path("bait"));
+  EXPECT_EQ(platform::read_standard_input(), "") << "the null device holds the place";
+}
+
+}  // namespace

@@ -1,0 +1,59 @@
+// A runner over a small registry of its own, for the tests that look at the
+// whole process: exit statuses, what reaches standard output and standard
+// error, fatal stops, a closed standard output and the non-recoverable path.
+#include <iostream>
+#include <limits>
+#include <string>
+
+#include "program/entry_point.h"
+#include "runner/abnormal_end.h"
+#include "runner/scenario.h"
+
+namespace {
+
+std::optional<std::string> passes() {
+  std::cout << "passes wrote this\n";
+  return std::nullopt;
+}
+
+std::optional<std::string> fails() { ssap::fail("fails on purpose"); }
+
+std::optional<std::string> fails_too() { ssap::fail("fails as well"); }
+
+// Runs until its standard input ends, so that a test can act while the run
+// is under way.
+std::optional<std::string> waits_for_stdin() {
+  std::cin.ignore(std::numeric_limits<std::streamsize>::max());
+  return std::nullopt;
+}
+
+std::optional<std::string> cannot_recover() {
+  std::cout << "captured before the end\n";
+  ssap::fail_non_recoverable("clean-up failed for good");
+}
+
+constexpr ssap::ScenarioDescriptor describe(std::string_view name, ssap::ScenarioEntryFn entry) {
+  ssap::ScenarioDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.source_path = "tests/program/driver_main.cpp";
+  descriptor.start_line = 1;
+  descriptor.start_col = 1;
+  descriptor.end_line = 1;
+  descriptor.end_col = 1 + name.size();
+  descriptor.kind = ssap::ScenarioKind::Integration;
+  descriptor.entry = entry;
+  return descriptor;
+}
+
+constexpr ssap::ScenarioDescriptor kCannotRecover = describe("cannot_recover", cannot_recover);
+constexpr ssap::ScenarioDescriptor kFails = describe("fails", fails);
+constexpr ssap::ScenarioDescriptor kFailsToo = describe("fails_too", fails_too);
+constexpr ssap::ScenarioDescriptor kPasses = describe("passes", passes);
+constexpr ssap::ScenarioDescriptor kWaitsForStdin = describe("waits_for_stdin", waits_for_stdin);
+
+constexpr const ssap::ScenarioDescriptor* kRegistry[] = {&kCannotRecover, &kFails, &kFailsToo, &kPasses,
+                                                         &kWaitsForStdin};
+
+}  // namespace
+
+int main(int argc, char** argv) { return ssap::run_entry_point(argc, argv, kRegistry); }

@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+
+#include "platform/subprocess.h"
+#include "tests/support/read_back.h"
+#include "tests/support/sibling_executable.h"
+
+namespace ssap::testing {
+namespace {
+
+struct Finished {
+  std::uint32_t status;
+  std::string out;
+  std::string err;
+};
+
+std::string driver_path() { return sibling_executable("program_driver"); }
+
+enum class Stdout { Read, ClosedEarly };
+
+// Runs the driver with the runner's own variables cleared and `env` on top.
+Finished run_driver(std::vector<std::string> args, std::vector<platform::EnvChange> env = {},
+                    Stdout stdout_mode = Stdout::Read) {
+  std::vector<platform::EnvChange> changes;
+  for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK",
+                           "SCENARIO_SHUFFLE", "SCENARIO_SHUFFLE_SEED"}) {
+    changes.push_back({name, std::nullopt});
+  }
+  changes.insert(changes.end(), env.begin(), env.end());
+  platform::ChildProcess child =
+      platform::ChildProcess::start({driver_path(), std::move(args), changes, platform::ChildStdio::Piped});
+  platform::PipeEnd in = child.take_stdin();
+  std::string err;
+  std::thread err_reader([&err, pipe = child.take_stderr()]() mutable { err = pipe_bytes(pipe); });
+  std::string out;
+  if (stdout_mode == Stdout::ClosedEarly) {
+    child.take_stdout().close();
+    in.close();  // lets a scenario that waits for its input end
+  } else {
+    in.close();
+    platform::PipeEnd stdout_pipe = child.take_stdout();
+    out = pipe_bytes(stdout_pipe);
+  }
+  err_reader.join();
+  return {child.wait(), out, err};
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+std::size_t occurrences(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+const std::string kNote = "note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n";
+
+TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint32_t status;
+    std::string out_part;
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--exact", "passes"}, 0, "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 4 filtered out;", ""},
+      {{"no_such_scenario"}, 0, "\nrunning 0 tests\n", ""},
+      {{"--exact", "fails"}, 101, "test result: FAILED. 0 passed; 1 failed;", ""},
+      {{"--bogus"}, 101, "", "error: Unrecognized option: 'bogus'\n"},
+      {{"--help"}, 0, "--test-threads", ""},
+      {{"--list"}, 0, "cannot_recover: test\nfails: test\n", ""},
+      {{"--logfile", "/nonexistent-dir/x/log.txt", "--exact", "passes"}, 101, "",
+       "warning: `--logfile` is deprecated" "error: io error when listing tests: "},
+  };
+  for (const Case& c : cases) {
+    const Finished run = run_driver(c.args);
+    const std::string what = c.args.front();
+    EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
+    EXPECT_TRUE(contains(run.out, c.out_part)) << what << "\n" << run.out;
+    if (c.err.ends_with(": ")) {
+      EXPECT_TRUE(run.err.starts_with(c.err)) << what << "\n" << run.err;
+    } else {
+      EXPECT_EQ(run.err, c.err) << what;
+    }
+  }
+}
+
+TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheNote) {
+  const Finished run = run_driver({"fails", "--test-threads", "1"});
+  EXPECT_EQ(run.status, 101u);
+  EXPECT_TRUE(contains(run.out, "\nthread 'fails' (")) << run.out;
+  EXPECT_TRUE(contains(run.out, "fails on purpose\n" + kNote)) << run.out;
+  EXPECT_TRUE(contains(run.out, "\nthread 'fails_too' (")) << run.out;
+  EXPECT_EQ(occurrences(run.out, kNote), 1u) << run.out;
+  // The summary comes last, after the failures section.
+  EXPECT_LT(run.out.find("failures:"), run.out.find("test result: FAILED. 0 passed; 2 failed;"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST(RunnerMain, WithStackTracesOnEveryFailureGetsATraceAndNoneTheNote) {
+  const Finished on = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "1"}});
+  EXPECT_EQ(occurrences(on.out, kNote), 0u) << on.out;
+  EXPECT_EQ(occurrences(on.out, "fails on purpose\nstack backtrace:\n"), 1u) << on.out;
+  EXPECT_EQ(occurrences(on.out, "fails as well\nstack backtrace:\n"), 1u) << on.out;
+
+  const Finished zero = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "0"}});
+  EXPECT_EQ(occurrences(zero.out, kNote), 1u) << zero.out;
+  EXPECT_EQ(occurrences(zero.out, "stack backtrace:"), 0u) << zero.out;
+}
+
+TEST(RunnerMain, CapturedOutputShowsOnRequestAndGoesStraightOutWithoutCapture) {
+  const Finished shown = run_driver({"--exact", "passes", "--show-output"});
+  EXPECT_TRUE(contains(shown.out, "---- passes stdout ----\npasses wrote this\n")) << shown.out;
+
+  const Finished uncaptured = run_driver({"--exact", "passes", "--no-capture"});
+  EXPECT_TRUE(contains(uncaptured.out, "passes wrote this\n")) << uncaptured.out;
+  EXPECT_FALSE(contains(uncaptured.out, "---- passes stdout ----")) << uncaptured.out;
+}
+
+TEST(RunnerMain, ABadWorkerCountVariableStopsBeforeAnyEvent) {
+  for (const char* value : {"0", "-1", "abc"}) {
+    const Finished run = run_driver({"--exact", "passes"}, {{"SCENARIO_THREADS", value}});
+    EXPECT_EQ(run.status, 101u) << value;
+    EXPECT_EQ(run.out, "") << value;
+    EXPECT_TRUE(contains(run.err, "\nthread 'main' (")) << run.err;
+    EXPECT_TRUE(contains(run.err, "SCENARIO_THREADS is `" + std::string(value) + "`, should be a positive integer.\n"))
+        << run.err;
+  }
+  EXPECT_EQ(run_driver({"--exact", "passes"}, {{"SCENARIO_THREADS", "+3"}}).status, 0u);
+}
+
+TEST(RunnerMain, AClosedStandardOutputIsAnOutputErrorNotADeath) {
+  const Finished run = run_driver({"--exact", "waits_for_stdin", "--test-threads", "1"}, {}, Stdout::ClosedEarly);
+  EXPECT_EQ(run.status, 101u) << run.err;
+  EXPECT_TRUE(run.err.starts_with("error: io error when listing tests: ")) << run.err;
+}
+
+TEST(RunnerMain, ANonRecoverableFailureFlushesTheCaptureThenAborts) {
+  const Finished run = run_driver({"--exact", "cannot_recover", "--test-threads", "1"});
+  EXPECT_NE(run.status, 0u);
+  EXPECT_NE(run.status, 101u);
+  EXPECT_TRUE(run.out.ends_with("test cannot_recover ... captured before the end\n")) << run.out;
+  EXPECT_TRUE(contains(run.err, "\nthread 'cannot_recover' (")) << run.err;
+  EXPECT_TRUE(run.err.ends_with(":\nclean-up failed for good\n" + kNote)) << run.err;
+}
+
+}  // namespace
+}  // namespace ssap::testing

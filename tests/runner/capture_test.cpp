@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <regex>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/stdio.h"
+#include "runner/abnormal_end.h"
+#include "runner/capture.h"
+#include "runner/scenario_thread.h"
+#include "runner/scenario_worker.h"
+#include "runner/thread_name.h"
+#include "tests/runner/test_registry.h"
+
+namespace ssap::testing {
+namespace {
+
+std::optional<std::string> writes_everywhere() {
+  std::cout << "to cout " << 1 << '\n';
+  std::cerr << "to cerr\n";
+  std::clog << "to clog\n";
+  platform::write_stderr("straight to the system\n");
+  ScenarioThread helper([] { std::cout << "from a helper thread\n"; });
+  EXPECT_FALSE(helper.join());
+  return std::nullopt;
+}
+
+std::optional<std::string> helper_fails() {
+  ScenarioThread helper([] {
+    std::cout << "helper wrote this first\n";
+    fail("helper gave up");
+  });
+  EXPECT_TRUE(helper.join());
+  ScenarioThread thrower([] { throw std::runtime_error("helper threw"); });
+  EXPECT_TRUE(thrower.join());
+  return std::nullopt;
+}
+
+constexpr int kWriters = 4;
+constexpr int kLinesEach = 20000;
+
+std::optional<std::string> writes_a_lot() {
+  std::vector<ScenarioThread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([w] {
+      const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
+      for (int i = 0; i < kLinesEach; ++i) std::cout << line;
+    });
+  }
+  for (ScenarioThread& writer : writers) EXPECT_FALSE(writer.join());
+  return std::nullopt;
+}
+
+class Capture : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { install_capture_hooks(); }
+};
+
+TEST_F(Capture, TheStandardStreamsOfTheScenarioAndItsThreadsGoIntoItsBuffer) {
+  const CompletedScenario result = run_scenario_body(0, scenario("w", writes_everywhere), false, std::nullopt);
+  EXPECT_EQ(result.output, "to cout 1\nto cerr\nto clog\nfrom a helper thread\n");
+}
+
+TEST_F(Capture, NothingIsCapturedWithCaptureOff) {
+  const CompletedScenario result = run_scenario_body(0, scenario("w", writes_everywhere), true, std::nullopt);
+  EXPECT_EQ(result.output, "");
+  EXPECT_FALSE(current_capture());
+}
+
+TEST_F(Capture, AHelperThreadThatFailsWritesItsMessageIntoTheScenariosBuffer) {
+  const CompletedScenario result = run_scenario_body(0, scenario("h", helper_fails), false, std::nullopt);
+  EXPECT_EQ(result.outcome.kind, ScenarioOutcome::Kind::Passed);
+  const std::regex message(
+      "helper wrote this first\n"
+      "\nthread '<unnamed>' \\([0-9]+\\) failed at tests/runner/capture_test\\.cpp:[0-9]+:[0-9]+:\n"
+      "helper gave up\n"
+      "(note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n)?"
+      "\nthread '<unnamed>' \\([0-9]+\\) failed at tests/runner/capture_test\\.cpp:[0-9]+:[0-9]+:\n"
+      "helper threw\n");
+  EXPECT_TRUE(std::regex_match(result.output, message)) << result.output;
+}
+
+TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
+  const CompletedScenario result = run_scenario_body(0, scenario("lots", writes_a_lot), false, std::nullopt);
+  for (int w = 0; w < kWriters; ++w) {
+    const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
+    std::size_t count = 0;
+    for (std::size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1)) {
+      ++count;
+    }
+    EXPECT_EQ(count, static_cast<std::size_t>(kLinesEach)) << "writer " << w;
+  }
+  EXPECT_EQ(result.output.size(), static_cast<std::size_t>(kWriters * kLinesEach) *
+                                      std::string("writer 0 says a fairly long line of text\n").size());
+}
+
+TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
+  const auto buffer = std::make_shared<CaptureBuffer>();
+  const auto previous = set_current_capture(buffer);
+  set_thread_name("some_scenario");
+  EXPECT_THROW(fail("the check failed"), AbnormalEnd);
+  set_thread_name("");
+  set_current_capture(previous);
+  const std::regex message(
+      "\nthread 'some_scenario' \\([0-9]+\\) failed at tests/runner/capture_test\\.cpp:[0-9]+:[0-9]+:\n"
+      "the check failed\n"
+      "(note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n)?");
+  EXPECT_TRUE(std::regex_match(buffer->contents(), message)) << buffer->contents();
+}
+
+TEST_F(Capture, AMessageLongerThanTheComposingBufferArrivesWhole) {
+  const auto buffer = std::make_shared<CaptureBuffer>();
+  const auto previous = set_current_capture(buffer);
+  const std::string long_message(3000, 'x');
+  EXPECT_THROW(fail(long_message), AbnormalEnd);
+  set_current_capture(previous);
+  EXPECT_NE(buffer->contents().find(":\n" + long_message + "\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ssap::testing

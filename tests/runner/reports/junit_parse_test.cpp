@@ -1,0 +1,196 @@
+#include <gtest/gtest.h>
+
+#include <libxml/parser.h>
+#include <libxml/tree.h>
+
+#include <cstddef>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "runner/reports/junit_reporter.h"
+#include "runner/reports/xml_text.h"
+#include "tests/runner/reports/report_doubles.h"
+
+namespace ssap {
+namespace {
+
+using report_test::completed;
+using report_test::FOUR_SCENARIOS;
+using report_test::RecordingOutput;
+
+struct DocumentDeleter {
+  void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
+};
+using Document = std::unique_ptr<xmlDoc, DocumentDeleter>;
+
+// Parses strictly: any well-formedness error gives no document.
+Document parse(const std::string& text) {
+  return Document(xmlReadMemory(text.data(), static_cast<int>(text.size()), "report.xml", nullptr,
+                                XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING));
+}
+
+std::string_view name_of(const xmlNode* node) { return reinterpret_cast<const char*>(node->name); }
+
+std::vector<const xmlNode*> elements(const xmlNode* parent, std::string_view name) {
+  std::vector<const xmlNode*> found;
+  for (const xmlNode* child = parent->children; child != nullptr; child = child->next) {
+    if (child->type == XML_ELEMENT_NODE && name_of(child) == name) found.push_back(child);
+  }
+  return found;
+}
+
+// Attribute value or text content after parsing, with references resolved.
+std::string attribute(const xmlNode* node, const char* name) {
+  xmlChar* value = xmlGetProp(node, reinterpret_cast<const xmlChar*>(name));
+  if (value == nullptr) return "(absent)";
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+std::string content(const xmlNode* node) {
+  xmlChar* value = xmlNodeGetContent(node);
+  std::string text(reinterpret_cast<const char*>(value));
+  xmlFree(value);
+  return text;
+}
+
+// The document of a run in which every scenario fails with `output` and,
+// as its reason, `reason`, next to one that passes with the same output.
+std::string document_for(const std::string& output_bytes, const std::string& reason, bool show_output) {
+  RecordingOutput output;
+  JunitReporter reporter(output);
+  RunTally tally;
+  tally.total = 2;
+  tally.show_output = show_output;
+  reporter.run_start(2, std::nullopt);
+  report_test::play_results(
+      reporter, tally,
+      {completed(FOUR_SCENARIOS[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
+       completed(FOUR_SCENARIOS[1], ScenarioOutcome::passed(), output_bytes)});
+  reporter.run_finish(tally);
+  return output.text();
+}
+
+TEST(JunitDocument, WellFormedWithTheRightCounts) {
+  RecordingOutput output;
+  JunitReporter reporter(output);
+  RunTally tally;
+  tally.total = 4;
+  tally.filtered_out = 1;
+  ScenarioDescriptor ignored = FOUR_SCENARIOS[3];
+  ignored.ignore = true;
+  reporter.run_start(4, std::nullopt);
+  report_test::play_results(
+      reporter, tally,
+      {completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "", std::chrono::milliseconds(40)),
+       completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "boom\n"),
+       completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "late", std::chrono::seconds(130)),
+       completed(ignored, ScenarioOutcome::ignored())});
+  reporter.run_finish(tally);
+
+  const Document document = parse(output.text());
+  ASSERT_NE(document, nullptr) << output.text();
+  const xmlNode* root = xmlDocGetRootElement(document.get());
+  EXPECT_EQ(name_of(root), "testsuites");
+  const std::vector<const xmlNode*> suites = elements(root, "testsuite");
+  ASSERT_EQ(suites.size(), 1U);
+  const xmlNode* suite = suites[0];
+  EXPECT_EQ(attribute(suite, "failures"), "2");
+  EXPECT_EQ(attribute(suite, "tests"), "4");
+  EXPECT_EQ(attribute(suite, "skipped"), "1");
+  EXPECT_EQ(attribute(suite, "errors"), "0");
+
+  const std::vector<const xmlNode*> cases = elements(suite, "testcase");
+  ASSERT_EQ(cases.size(), 3U);
+  EXPECT_EQ(attribute(cases[0], "classname"), "integration");
+  EXPECT_EQ(attribute(cases[0], "name"), FOUR_SCENARIOS[0].name);
+  EXPECT_EQ(attribute(cases[0], "time"), "0.04");
+  EXPECT_TRUE(elements(cases[0], "failure").empty());
+  ASSERT_EQ(elements(cases[1], "failure").size(), 1U);
+  EXPECT_EQ(attribute(elements(cases[1], "failure")[0], "type"), "assert");
+  EXPECT_EQ(content(elements(cases[1], "system-out")[0]), "boom\n");
+  EXPECT_EQ(attribute(elements(cases[2], "failure")[0], "type"), "timeout");
+  EXPECT_TRUE(elements(cases[2], "system-out").empty());
+}
+
+TEST(JunitDocument, MarkupLookalikesAndLineEndsComeBackUnchanged) {
+  const std::string tricky[] = {
+      "]]>",
+      "<?xml version=\"1.0\"?>",
+      "a]]>b<?c?>d]]]]>e",
+      "\n\nline\n]]>\n<?\n",
+      "<![CDATA[]]>",
+      "tab\there & <b>\"q\"</b> 'apos'",
+      "caf\xC3\xA9 \xF0\x9F\x98\x80 \x7f \xC2\x85",
+  };
+  for (const std::string& bytes : tricky) {
+    const std::string text = document_for(bytes, "reason: " + bytes, true);
+    const Document document = parse(text);
+    ASSERT_NE(document, nullptr) << text;
+    const xmlNode* suite = elements(xmlDocGetRootElement(document.get()), "testsuite")[0];
+    const std::vector<const xmlNode*> cases = elements(suite, "testcase");
+    ASSERT_EQ(cases.size(), 2U);
+    for (const xmlNode* testcase : cases) {
+      EXPECT_EQ(content(elements(testcase, "system-out")[0]), bytes) << text;
+    }
+    if (bytes.find('\t') == std::string::npos) {
+      EXPECT_EQ(attribute(elements(cases[0], "failure")[0], "message"), "reason: " + bytes) << text;
+    }
+  }
+}
+
+// What XML cannot carry arrives as U+FFFD; a raw carriage return or tab is
+// subject to the reader's line-end and attribute-value normalisation.
+TEST(JunitDocument, CharactersXmlCannotCarryArriveAsReplacementCharacters) {
+  const std::string SIX_REPLACEMENTS =
+      "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD";
+  const struct {
+    std::string bytes;
+    std::string output_read;
+    std::string message_read;
+  } cases[] = {
+      {"\x1b[1mbold\x1b[0m", "\xEF\xBF\xBD[1mbold\xEF\xBF\xBD[0m", "\xEF\xBF\xBD[1mbold\xEF\xBF\xBD[0m"},
+      {std::string("\0\x01\x08\x0b\x0c\x1f", 6), SIX_REPLACEMENTS, SIX_REPLACEMENTS},
+      {"\xEF\xBF\xBE|\xEF\xBF\xBF", "\xEF\xBF\xBD|\xEF\xBF\xBD", "\xEF\xBF\xBD|\xEF\xBF\xBD"},
+      {"bad\xFF\xC3(", "bad\xEF\xBF\xBD\xEF\xBF\xBD(", "bad\xEF\xBF\xBD\xEF\xBF\xBD("},
+      {"crlf\r\nend", "crlf\n\nend", "crlf \nend"},
+      {"tab\tend", "tab\tend", "tab end"},
+  };
+  for (const auto& c : cases) {
+    const std::string text = document_for(c.bytes, c.bytes, true);
+    const Document document = parse(text);
+    ASSERT_NE(document, nullptr) << testing::PrintToString(text);
+    const std::vector<const xmlNode*> cases_read =
+        elements(elements(xmlDocGetRootElement(document.get()), "testsuite")[0], "testcase");
+    EXPECT_EQ(content(elements(cases_read[0], "system-out")[0]), c.output_read) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(attribute(elements(cases_read[0], "failure")[0], "message"), c.message_read)
+        << testing::PrintToString(c.bytes);
+  }
+}
+
+// Arbitrary bytes in output and reason never break the document, and the
+// output reads back as its XML-safe decoding.
+TEST(JunitDocument, ArbitraryBytesKeepTheDocumentWellFormed) {
+  const std::string pieces[] = {"]]>", "<?", "\n", "]", ">", "<", "?", "&", "\"", "\t", "\x1b", "\x7f",
+                                "\xEF\xBF\xBE", "\xFF", "\xE2\x82", "\xC3\xA9", "<![CDATA[", "x"};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+  std::uniform_int_distribution<std::size_t> length(1, 24);
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes;
+    for (std::size_t n = length(random); n > 0; --n) bytes += pieces[pick(random)];
+    const std::string text = document_for(bytes, bytes, false);
+    const Document document = parse(text);
+    ASSERT_NE(document, nullptr) << testing::PrintToString(text);
+    const xmlNode* testcase =
+        elements(elements(xmlDocGetRootElement(document.get()), "testsuite")[0], "testcase")[0];
+    EXPECT_EQ(content(elements(testcase, "system-out")[0]), xml_char_data(bytes)) << testing::PrintToString(bytes);
+  }
+}
+
+}  // namespace
+}  // namespace ssap

@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+
+#include "runner/reports/terse_reporter.h"
+#include "tests/runner/reports/report_fixture.h"
+
+namespace ssap::testing {
+namespace {
+
+std::string summary(std::size_t passed, std::size_t failed, std::size_t ignored = 0) {
+  return std::string("\ntest result: ") + (failed == 0 ? "ok" : "FAILED") + ". " + std::to_string(passed) +
+         " passed; " + std::to_string(failed) + " failed; " + std::to_string(ignored) +
+         " ignored; 0 measured; 0 filtered out; finished in 0.53s\n\n";
+}
+
+TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output);
+  run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
+  for (const auto& d : FOUR) run.event(starting(d)).event(finished(d, ScenarioOutcome::passed(), "hidden\n"));
+  EXPECT_TRUE(run.finish());
+  EXPECT_EQ(output.text(), "\nrunning 4 tests\n...." + summary(4, 0));
+  EXPECT_TRUE(run.all_flushed());
+}
+
+TEST(TerseReport, FailureAfterTheFirstDotGetsALineOfItsOwn) {
+  StringOutput output(marked_colors());
+  TerseReporter reporter(output, true, false);
+  DrivenRun run(reporter, output);
+  run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
+  run.event(finished(FOUR[0], ScenarioOutcome::passed()))
+      .event(finished(FOUR[1], ScenarioOutcome::failed(), "no envelope\n"))
+      .event(finished(FOUR[2], ScenarioOutcome::passed()))
+      .event(finished(FOUR[3], ScenarioOutcome::passed()));
+  EXPECT_FALSE(run.finish());
+  EXPECT_EQ(output.text(),
+            "\nrunning 4 tests\n"
+            "<green>.</> 1/4\n"
+            "emits_auto_pick_on_clean_startup --- <red>FAILED</>\n"
+            "<green>.</><green>.</>"
+            "\nfailures:\n"
+            "\n---- emits_auto_pick_on_clean_startup stdout ----\nno envelope\n\n"
+            "\nfailures:\n"
+            "    emits_auto_pick_on_clean_startup\n"
+            "\ntest result: <red>FAILED</>. 3 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; "
+            "finished in 0.53s\n\n");
+}
+
+TEST(TerseReport, FailureAtTheStartOfALineWritesNoProgressMark) {
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output);
+  run.event(event::Planned{3, std::nullopt})
+      .event(finished(FOUR[0], ScenarioOutcome::failed()))
+      .event(finished(FOUR[1], ScenarioOutcome::failed_with_reason("did not fail")))
+      .event(finished(FOUR[2], ScenarioOutcome::ignored()));
+  EXPECT_FALSE(run.finish());
+  EXPECT_EQ(output.text(),
+            "\nrunning 3 tests\n"
+            "coexists_with_orrelum_reorientation_on_clear --- FAILED\n"
+            "emits_auto_pick_on_clean_startup --- FAILED\n"
+            "i"
+            "\nfailures:\n"
+            "\n---- emits_auto_pick_on_clean_startup stdout ----\nnote: did not fail\n"
+            "\nfailures:\n"
+            "    coexists_with_orrelum_reorientation_on_clear\n"
+            "    emits_auto_pick_on_clean_startup\n" +
+                summary(0, 2, 1));
+}
+
+TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
+  constexpr std::size_t COUNT = 200;
+  std::deque<ScenarioDescriptor> many;
+  std::deque<std::string> names;
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output);
+  run.event(event::Planned{COUNT, std::nullopt});
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    names.push_back("scenario_" + std::to_string(i));
+    many.push_back(scenario(names.back()));
+    // One ignored mark among them counts like a dot.
+    run.event(finished(many.back(), i == 100 ? ScenarioOutcome::ignored() : ScenarioOutcome::passed()));
+  }
+  EXPECT_TRUE(run.finish());
+  const std::string expected = "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" + std::string(13, '.') +
+                               "i" + std::string(73, '.') + " 174/200\n" + std::string(26, '.') + summary(199, 0, 1);
+  EXPECT_EQ(output.text(), expected);
+}
+
+TEST(TerseReport, LineAfterAFailureHoldsEightySevenMarksAgain) {
+  constexpr std::size_t COUNT = 91;
+  std::deque<ScenarioDescriptor> many;
+  std::deque<std::string> names;
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output);
+  run.event(event::Planned{COUNT, std::nullopt});
+  for (std::size_t i = 0; i < COUNT; ++i) {
+    names.push_back("s" + std::to_string(i));
+    many.push_back(scenario(names.back()));
+    run.event(finished(many.back(), i == 3 ? ScenarioOutcome::failed() : ScenarioOutcome::passed()));
+  }
+  EXPECT_FALSE(run.finish());
+  EXPECT_EQ(output.text(), "\nrunning 91 tests\n... 3/91\ns3 --- FAILED\n" + std::string(87, '.') + " 91/91\n" +
+                               "\nfailures:\n\nfailures:\n    s3\n" + summary(90, 1));
+}
+
+TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output);
+  run.event(event::Planned{2, std::nullopt})
+      .event(finished(FOUR[0], ScenarioOutcome::time_limit_failed(), "slow\n"))
+      .event(finished(FOUR[1], ScenarioOutcome::passed()));
+  EXPECT_FALSE(run.finish());
+  EXPECT_EQ(output.text(),
+            "\nrunning 2 tests\n"
+            "coexists_with_orrelum_reorientation_on_clear --- FAILED\n"
+            "."
+            "\nfailures:\n"
+            "\nfailures:\n" +
+                summary(1, 1));
+}
+
+TEST(TerseReport, ShowOutputPrintsTheSuccessesSection) {
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun run(reporter, output, true);
+  run.event(event::Planned{2, std::nullopt})
+      .event(finished(FOUR[1], ScenarioOutcome::passed(), "said something"))
+      .event(finished(FOUR[0], ScenarioOutcome::passed()));
+  EXPECT_TRUE(run.finish());
+  EXPECT_EQ(output.text(),
+            "\nrunning 2 tests\n"
+            ".."
+            "\nsuccesses:\n"
+            "\n---- emits_auto_pick_on_clean_startup stdout ----\nsaid something\n"
+            "\nsuccesses:\n"
+            "    coexists_with_orrelum_reorientation_on_clear\n"
+            "    emits_auto_pick_on_clean_startup\n" +
+                summary(2, 0));
+}
+
+TEST(TerseReport, LoneIgnoredScenarioWithAMessageNamesItAfterTheSummary) {
+  ScenarioDescriptor noted = scenario("waits_for_a_fix");
+  noted.ignore = true;
+  noted.ignore_message = "tool crashes on clear";
+  ScenarioDescriptor silent = scenario("ignored_without_message");
+  silent.ignore = true;
+  struct Case {
+    std::vector<const ScenarioDescriptor*> ignored;
+    std::size_t planned;
+    std::string tail;
+  };
+  const Case cases[] = {
+      {{&noted}, 1, "test: waits_for_a_fix, ignore_message: tool crashes on clear\n\n"},
+      {{&silent}, 1, ""},
+      {{&noted, &silent}, 2, ""},
+  };
+  for (const Case& c : cases) {
+    StringOutput output;
+    TerseReporter reporter(output, false, true);
+    DrivenRun run(reporter, output);
+    run.event(event::Planned{c.planned, std::nullopt});
+    for (const ScenarioDescriptor* d : c.ignored) run.event(finished(*d, ScenarioOutcome::ignored()));
+    EXPECT_TRUE(run.finish());
+    EXPECT_EQ(output.text(), (c.planned == 1 ? "\nrunning 1 test\n" : "\nrunning 2 tests\n") +
+                                 std::string(c.ignored.size(), 'i') + summary(0, 0, c.ignored.size()) + c.tail);
+  }
+}
+
+TEST(TerseReport, LongRunningNoticeIsThePrettyLine) {
+  StringOutput output;
+  TerseReporter reporter(output, false, true);
+  DrivenRun(reporter, output).event(starting(FOUR[3])).event(event::LongRunning{&FOUR[3]});
+  EXPECT_EQ(output.text(), "test rejects_silently_when_handoff_child has been running for over 60 seconds\n");
+}
+
+TEST(TerseListing, PrintsTheNamesWithoutACountLine) {
+  StringOutput output;
+  TerseReporter reporter(output, false, false);
+  ListTally tally;
+  reporter.discovery_start();
+  for (const auto& d : FOUR) {
+    reporter.scenario_discovered(d, "test");
+    ++tally.tests;
+  }
+  reporter.discovery_finish(tally);
+  EXPECT_EQ(output.text(),
+            "coexists_with_orrelum_reorientation_on_clear: test\n"
+            "emits_auto_pick_on_clean_startup: test\n"
+            "rejects_mendrel_wrapper_agent_type: test\n"
+            "rejects_silently_when_handoff_child: test\n");
+}
+
+}  // namespace
+}  // namespace ssap::testing

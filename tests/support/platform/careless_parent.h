@@ -1,0 +1,39 @@
+// What a careless parent does to the processes it starts, for the tests that
+// check that the program copes with it. Only the tests and the test doubles
+// link this.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// For its scope, this process ignores the signals whose disposition its
+// children inherit and that the program relies on: the ended-child and the
+// broken-pipe signal (POSIX; nothing on Windows). The former actions come
+// back at the end.
+class InheritedSignalsIgnored {
+ public:
+  InheritedSignalsIgnored();
+  InheritedSignalsIgnored(const InheritedSignalsIgnored&) = delete;
+  InheritedSignalsIgnored& operator=(const InheritedSignalsIgnored&) = delete;
+  ~InheritedSignalsIgnored();
+
+ private:
+  struct Saved;
+  std::unique_ptr<Saved> saved_;
+};
+
+// Closes standard stream `fd` (0, 1 or 2) and puts nothing in its place: the
+// next file opened can get its number (POSIX) or its handle value (Windows).
+void close_standard_stream(int fd);
+
+// Runs `arguments` (the program first) in this process's place, with the
+// state this process is in: POSIX replaces the process; Windows, which cannot,
+// starts the program on this process's standard handles (none for one that
+// was closed), waits for it and ends with its exit code. Throws OsError when
+// the program cannot be started.
+[[noreturn]] void run_in_place(const std::vector<std::string>& arguments);
+
+}  // namespace platform

@@ -1,0 +1,47 @@
+#include <signal.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "tests/support/platform/careless_parent.h"
+#include "platform/os_error.h"
+
+namespace platform {
+
+namespace {
+
+constexpr int kInheritedSignals[] = {SIGCHLD, SIGPIPE};
+
+}  // namespace
+
+struct InheritedSignalsIgnored::Saved {
+  struct sigaction actions[std::size(kInheritedSignals)];
+};
+
+InheritedSignalsIgnored::InheritedSignalsIgnored() : saved_(std::make_unique<Saved>()) {
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  ::sigemptyset(&ignore.sa_mask);
+  for (std::size_t i = 0; i < std::size(kInheritedSignals); ++i) {
+    ::sigaction(kInheritedSignals[i], &ignore, &saved_->actions[i]);
+  }
+}
+
+InheritedSignalsIgnored::~InheritedSignalsIgnored() {
+  for (std::size_t i = 0; i < std::size(kInheritedSignals); ++i) {
+    ::sigaction(kInheritedSignals[i], &saved_->actions[i], nullptr);
+  }
+}
+
+void close_standard_stream(int fd) { ::close(fd); }
+
+void run_in_place(const std::vector<std::string>& arguments) {
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  ::execv(argv.front(), argv.data());
+  throw OsError("execv(" + arguments.front() + ")", errno);
+}
+
+}  // namespace platform

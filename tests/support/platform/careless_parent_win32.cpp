@@ -1,0 +1,37 @@
+#include <windows.h>
+
+#include "tests/support/platform/careless_parent.h"
+#include "platform/subprocess.h"
+
+namespace platform {
+
+struct InheritedSignalsIgnored::Saved {};
+
+InheritedSignalsIgnored::InheritedSignalsIgnored() = default;
+InheritedSignalsIgnored::~InheritedSignalsIgnored() = default;
+
+namespace {
+
+constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+
+}  // namespace
+
+// The value stays behind as the standard handle, naming nothing.
+void close_standard_stream(int fd) {
+  ::CloseHandle(::GetStdHandle(kStandardHandles[fd]));
+}
+
+void run_in_place(const std::vector<std::string>& arguments) {
+  for (const DWORD which : kStandardHandles) {
+    DWORD flags = 0;
+    if (!::GetHandleInformation(::GetStdHandle(which), &flags)) ::SetStdHandle(which, nullptr);
+  }
+  ChildCommand command;
+  command.program = arguments.front();
+  command.arguments.assign(arguments.begin() + 1, arguments.end());
+  command.stdio = ChildStdio::Inherited;
+  ChildProcess child = ChildProcess::start(command);
+  ::ExitProcess(child.wait());
+}
+
+}  // namespace platform

@@ -1,0 +1,7 @@
+#include "tests/support/platform/privileges.h"
+
+namespace platform {
+
+void give_up_superuser() {}
+
+}  // namespace platform
