@@ -15,7 +15,7 @@
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "runner/command_line/command_line.h"
-#include "runner/command_line/setting_variables.h"
+#include "runner/environment_variables.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "platform/stdio.h"
 #include "platform/system.h"
 #include "runner/capture.h"
+#include "runner/environment_variables.h"
 #include "runner/thread_name.h"
 
 namespace ssap {

@@ -13,7 +13,6 @@
 
 namespace ssap {
 
-inline constexpr std::string_view BACKTRACE_VARIABLE = "SCENARIO_BACKTRACE";
 inline constexpr std::string_view BACKTRACE_NOTE =
     "note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n";
 

@@ -6,6 +6,7 @@
 
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
+#include "runner/environment_variables.h"
 #include "runner/outcome.h"
 
 namespace ssap {

@@ -3,14 +3,10 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 
 #include "runner/run_options.h"
 
 namespace ssap {
-
-inline constexpr std::string_view THREADS_VARIABLE = "SCENARIO_THREADS";
-inline constexpr std::string_view MIN_STACK_VARIABLE = "SCENARIO_MIN_STACK";
 
 // `worker_count` from the command line; else SCENARIO_THREADS, a decimal
 // number of at least 1 with an optional "+" (anything else is a fatal stop);

@@ -11,7 +11,7 @@
 #include "runner/command_line/argument_scan.h"
 #include "runner/command_line/decimal_number.h"
 #include "runner/command_line/help_screen.h"
-#include "runner/command_line/setting_variables.h"
+#include "runner/environment_variables.h"
 #include "runner/command_line/time_threshold_variable.h"
 
 namespace ssap {

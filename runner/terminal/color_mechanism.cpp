@@ -6,6 +6,7 @@
 #include "platform/console.h"
 #include "platform/read_file.h"
 #include "platform/system.h"
+#include "runner/environment_variables.h"
 #include "runner/terminal/terminfo_expand.h"
 #include "runner/terminal/terminfo_search.h"
 
@@ -26,9 +27,9 @@ int color_of_bits(unsigned bits) { return CONSOLE_BITS[bits & 0x7] | static_cast
 
 TerminfoSearchEnv search_env() {
   TerminfoSearchEnv env;
-  env.terminfo = platform::env_get("TERMINFO");
-  env.home = platform::env_get("HOME");
-  env.terminfo_dirs = platform::env_get("TERMINFO_DIRS");
+  env.terminfo = platform::env_get(TERMINFO_VARIABLE);
+  env.home = platform::env_get(HOME_VARIABLE);
+  env.terminfo_dirs = platform::env_get(TERMINFO_DIRS_VARIABLE);
   // Directory lists are separated as PATH is on this system.
   env.list_separator = platform::path_separator() == '/' ? ':' : ';';
   return env;
@@ -37,7 +38,7 @@ TerminfoSearchEnv search_env() {
 // TERM's description as the usual lookup finds it: the first candidate file
 // that holds a readable description.
 std::optional<TerminfoEntry> find_terminal_description() {
-  const std::optional<std::string> term = platform::env_get("TERM");
+  const std::optional<std::string> term = platform::env_get(TERM_VARIABLE);
   if (!term) return std::nullopt;
   for (const std::string& path : terminfo_candidates(*term, search_env())) {
     const std::optional<std::string> bytes = platform::read_file(path);
@@ -93,7 +94,7 @@ ColorMechanism choose_color_mechanism() {
     if (std::optional<EscapeColors> colors = terminfo_colors(*entry)) return std::move(*colors);
     return NoColors{};
   }
-  if (platform::env_get("MSYSCON") == "mintty.exe") return ansi_colors();
+  if (platform::env_get(MSYSCON_VARIABLE) == "mintty.exe") return ansi_colors();
   if (platform::console_uses_text_attributes()) {
     return ConsoleColors::from_attribute(platform::stdout_text_attribute());
   }

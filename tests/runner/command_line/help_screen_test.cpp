@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "parse_outcome.h"
-#include "runner/command_line/setting_variables.h"
+#include "runner/environment_variables.h"
 #include "scoped_environment.h"
 
 namespace ssap {

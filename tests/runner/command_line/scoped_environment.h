@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "runner/command_line/setting_variables.h"
+#include "runner/environment_variables.h"
 #include "tests/support/scoped_env.h"
 
 namespace ssap::testing {
