@@ -32,8 +32,8 @@
 
 namespace {
 
-constexpr std::size_t kStreamBytes = 256u * 1024 * 1024;
-constexpr std::size_t kCapturedBytes = 2 * kStreamBytes;
+constexpr std::size_t STREAM_BYTES = 256u * 1024 * 1024;
+constexpr std::size_t CAPTURED_BYTES = 2 * STREAM_BYTES;
 
 std::string self_path() { return platform::executable_path().value(); }
 
@@ -74,14 +74,14 @@ int capture_peak(std::size_t bytes) {
 
 void BM_HookCommandRun(benchmark::State& state) {
   for (auto _ : state) {
-    const ssap::CapturedOutput output = capture(kStreamBytes);
-    if (output.stdout_bytes.size() != kStreamBytes || output.stderr_bytes.size() != kStreamBytes) {
+    const ssap::CapturedOutput output = capture(STREAM_BYTES);
+    if (output.stdout_bytes.size() != STREAM_BYTES || output.stderr_bytes.size() != STREAM_BYTES) {
       state.SkipWithError("the capture lost bytes");
       return;
     }
     benchmark::DoNotOptimize(output.stdout_bytes.data());
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kCapturedBytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(CAPTURED_BYTES));
 }
 
 // Reads and drops: nothing is kept, so no memory is touched.
@@ -112,7 +112,7 @@ template <std::size_t (*Reader)(platform::PipeEnd)>
 void BM_ReadLoop(benchmark::State& state) {
   for (auto _ : state) {
     platform::ChildProcess child = platform::ChildProcess::start(
-        {self_path(), {"--flood", std::to_string(kStreamBytes)}, {}, platform::ChildStdio::Piped});
+        {self_path(), {"--flood", std::to_string(STREAM_BYTES)}, {}, platform::ChildStdio::Piped});
     child.take_stdin().close();
     std::size_t out = 0;
     std::size_t err = 0;
@@ -121,12 +121,12 @@ void BM_ReadLoop(benchmark::State& state) {
     child.wait();
     out_reader.join();
     err_reader.join();
-    if (out != kStreamBytes || err != kStreamBytes) {
+    if (out != STREAM_BYTES || err != STREAM_BYTES) {
       state.SkipWithError("the read loop lost bytes");
       return;
     }
   }
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(kCapturedBytes));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(CAPTURED_BYTES));
 }
 
 // Peak memory of a process that captured both floods once, as a multiple
@@ -135,7 +135,7 @@ void BM_HookCommandRunPeakMemory(benchmark::State& state) {
   std::uint64_t peak = 0;
   for (auto _ : state) {
     platform::ChildProcess measurer = platform::ChildProcess::start(
-        {self_path(), {"--capture-peak", std::to_string(kStreamBytes)}, {}, platform::ChildStdio::Piped});
+        {self_path(), {"--capture-peak", std::to_string(STREAM_BYTES)}, {}, platform::ChildStdio::Piped});
     measurer.take_stdin().close();
     platform::PipeEnd out = measurer.take_stdout();
     std::string text;
@@ -148,7 +148,7 @@ void BM_HookCommandRunPeakMemory(benchmark::State& state) {
     peak = std::stoull(text);
   }
   state.counters["peak_bytes"] = static_cast<double>(peak);
-  state.counters["peak_per_captured_byte"] = static_cast<double>(peak) / static_cast<double>(kCapturedBytes);
+  state.counters["peak_per_captured_byte"] = static_cast<double>(peak) / static_cast<double>(CAPTURED_BYTES);
 }
 
 BENCHMARK_TEMPLATE(BM_ReadLoop, drain)->Name("BM_BareReadLoop")->Unit(benchmark::kMillisecond)->UseRealTime();

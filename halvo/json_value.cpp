@@ -8,7 +8,7 @@ namespace {
 
 // Deep enough for any record, shallow enough that hostile input cannot
 // exhaust the stack.
-constexpr int kMaxDepth = 256;
+constexpr int MAX_DEPTH = 256;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -49,7 +49,7 @@ class JsonParser {
   }
 
   JsonValue parse_value(int depth) {
-    if (depth > kMaxDepth) fault("nesting too deep");
+    if (depth > MAX_DEPTH) fault("nesting too deep");
     skip_blanks();
     if (at_end()) fault("unexpected end of input");
     JsonValue value;
@@ -233,7 +233,7 @@ std::optional<std::string> JsonValue::string_member(std::string_view key) const 
 }
 
 std::string json_string(std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string out = "\"";
   for (const char c : text) {
     switch (c) {
@@ -247,8 +247,8 @@ std::string json_string(std::string_view text) {
       default:
         if (static_cast<unsigned char>(c) < 0x20) {
           out += "\\u00";
-          out += kHex[static_cast<unsigned char>(c) >> 4];
-          out += kHex[static_cast<unsigned char>(c) & 0xF];
+          out += HEX[static_cast<unsigned char>(c) >> 4];
+          out += HEX[static_cast<unsigned char>(c) & 0xF];
         } else {
           out += c;
         }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr int kUsageError = 2;
-constexpr int kRunError = 1;
+constexpr int USAGE_ERROR = 2;
+constexpr int RUN_ERROR = 1;
 
 int report(std::string_view message, int status) {
   try {
@@ -38,9 +38,9 @@ int plugin_session_start() {
   try {
     input = halvo::parse_hook_input(platform::read_standard_input());
   } catch (const halvo::JsonError& error) {
-    return report(std::string("invalid hook input: ") + error.what(), kRunError);
+    return report(std::string("invalid hook input: ") + error.what(), RUN_ERROR);
   } catch (const platform::OsError& error) {
-    return report(std::string("cannot read the hook input: ") + error.what(), kRunError);
+    return report(std::string("cannot read the hook input: ") + error.what(), RUN_ERROR);
   }
 
   halvo::Situation situation;
@@ -53,7 +53,7 @@ int plugin_session_start() {
   try {
     platform::write_stdout(halvo::session_start_envelope(halvo::session_start_context(input, situation)));
   } catch (const platform::OsError& error) {
-    return report(std::string("cannot write the answer: ") + error.what(), kRunError);
+    return report(std::string("cannot write the answer: ") + error.what(), RUN_ERROR);
   }
   return 0;
 }
@@ -63,10 +63,10 @@ int plugin_session_start() {
 int main(int argc, char** argv) {
   platform::prepare_process();
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
-  if (arguments.size() < 2) return report("missing subcommand; usage: halvo plugin-session-start", kUsageError);
+  if (arguments.size() < 2) return report("missing subcommand; usage: halvo plugin-session-start", USAGE_ERROR);
   if (arguments[1] != "plugin-session-start") {
-    return report("unknown subcommand `" + arguments[1] + "`; usage: halvo plugin-session-start", kUsageError);
+    return report("unknown subcommand `" + arguments[1] + "`; usage: halvo plugin-session-start", USAGE_ERROR);
   }
-  if (arguments.size() > 2) return report("unexpected argument `" + arguments[2] + "`", kUsageError);
+  if (arguments.size() > 2) return report("unexpected argument `" + arguments[2] + "`", USAGE_ERROR);
   return plugin_session_start();
 }

@@ -6,7 +6,7 @@ namespace halvo {
 
 namespace {
 
-constexpr std::string_view kWrapperAgentType = "mendrel";
+constexpr std::string_view WRAPPER_AGENT_TYPE = "mendrel";
 
 std::string describe(const LiveEntry& entry) {
   std::string text = entry.halvo_id + " (session " + entry.session_id + ", mode " + entry.mode;
@@ -53,7 +53,7 @@ HookInput parse_hook_input(std::string_view text) {
 
 std::string session_start_context(const HookInput& input, const Situation& situation) {
   if (input.source == "clear") return reorientation_block(situation, input.session_id);
-  if (input.source != "startup" || situation.handoff_child || input.agent_type == kWrapperAgentType) return "";
+  if (input.source != "startup" || situation.handoff_child || input.agent_type == WRAPPER_AGENT_TYPE) return "";
   return auto_pick_block(situation.live);
 }
 

@@ -11,10 +11,10 @@ namespace platform {
 
 namespace {
 
-constexpr std::size_t kFirstCommit = 64 * 1024;
+constexpr std::size_t FIRST_COMMIT = 64 * 1024;
 // Address space is plentiful on 64-bit systems: one reservation holds any
 // ordinary output, so the bytes never move.
-constexpr std::size_t kReservation = std::size_t{4} << 30;
+constexpr std::size_t RESERVATION = std::size_t{4} << 30;
 
 std::size_t round_up(std::size_t bytes) {
   const std::size_t unit = pages::granularity();
@@ -66,7 +66,7 @@ void ByteBuffer::touch(std::size_t end) noexcept {
 std::span<char> ByteBuffer::spare(std::size_t wanted) {
   if (committed_ - size_ < wanted) {
     if (wanted > SIZE_MAX / 4 - size_) throw std::bad_alloc();
-    grow(round_up(std::max({kFirstCommit, committed_ * 2, size_ + wanted})));
+    grow(round_up(std::max({FIRST_COMMIT, committed_ * 2, size_ + wanted})));
   }
   touch(size_ + wanted);
   return {data_ + size_, wanted};
@@ -80,7 +80,7 @@ void ByteBuffer::grow(std::size_t committed) {
   }
   // Past the reservation (or at the start): a new one, and the bytes held
   // so far move there once.
-  std::size_t reserved = round_up(std::max({kReservation, reserved_ * 2, committed}));
+  std::size_t reserved = round_up(std::max({RESERVATION, reserved_ * 2, committed}));
   void* start = pages::reserve(reserved);
   if (start == nullptr) {
     // A limit on address space: reserve no more than is needed now.

@@ -13,7 +13,7 @@ namespace platform {
 
 namespace {
 
-constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
 // Opens the directory `name` (relative to `parent_fd`, or a path with
 // AT_FDCWD) for emptying, never through a final symbolic link. A directory
@@ -22,7 +22,7 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // meanwhile is left as it is. Where the system cannot change a mode without
 // following links, such a directory stays and the deletion reports it.
 int open_directory(int parent_fd, const char* name) noexcept {
-  const int fd = ::openat(parent_fd, name, kDirectoryFlags);
+  const int fd = ::openat(parent_fd, name, DIRECTORY_FLAGS);
   if (fd >= 0 || errno != EACCES) return fd;
   struct stat info {};
   if (::fstatat(parent_fd, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return -1;
@@ -31,7 +31,7 @@ int open_directory(int parent_fd, const char* name) noexcept {
     return -1;
   }
   if (::fchmodat(parent_fd, name, (info.st_mode & 07777) | S_IRWXU, AT_SYMLINK_NOFOLLOW) != 0) return -1;
-  return ::openat(parent_fd, name, kDirectoryFlags);
+  return ::openat(parent_fd, name, DIRECTORY_FLAGS);
 }
 
 // Listing, searching and unlinking in the directory need all three of the

@@ -39,12 +39,12 @@ bool remove_entry(const std::wstring& path, bool listed_as_directory);
 // Deletes everything in the directory open as `directory`. The listing comes
 // from the handle itself, so it is the directory we hold and no other.
 bool remove_children(HANDLE directory, const std::wstring& path) {
-  constexpr DWORD kBufferBytes = 64 * 1024;
-  const auto buffer = std::make_unique<std::byte[]>(kBufferBytes);
+  constexpr DWORD BUFFER_BYTES = 64 * 1024;
+  const auto buffer = std::make_unique<std::byte[]>(BUFFER_BYTES);
   bool complete = true;
   FILE_INFO_BY_HANDLE_CLASS batch = FileFullDirectoryRestartInfo;
   for (;;) {
-    if (!::GetFileInformationByHandleEx(directory, batch, buffer.get(), kBufferBytes)) {
+    if (!::GetFileInformationByHandleEx(directory, batch, buffer.get(), BUFFER_BYTES)) {
       return ::GetLastError() == ERROR_NO_MORE_FILES && complete;
     }
     batch = FileFullDirectoryInfo;

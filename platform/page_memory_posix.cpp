@@ -7,7 +7,7 @@ namespace platform::pages {
 
 namespace {
 
-constexpr std::size_t kHugePage = 2 * 1024 * 1024;
+constexpr std::size_t HUGE_PAGE = 2 * 1024 * 1024;
 
 }  // namespace
 
@@ -27,7 +27,7 @@ bool commit(void* start, std::size_t bytes) noexcept {
   if (::mprotect(start, bytes, PROT_READ | PROT_WRITE) != 0) return false;
 #if defined(MADV_HUGEPAGE)
   // One page fault per 2 MiB instead of per 4 KiB; advice only.
-  if (bytes >= kHugePage) ::madvise(start, bytes, MADV_HUGEPAGE);
+  if (bytes >= HUGE_PAGE) ::madvise(start, bytes, MADV_HUGEPAGE);
 #endif
   return true;
 }

@@ -26,7 +26,7 @@ class PipeEnd {
   PipeEnd& operator=(const PipeEnd&) = delete;
   ~PipeEnd() { close(); }
 
-  bool is_open() const noexcept { return native_ != kClosed; }
+  bool is_open() const noexcept { return native_ != CLOSED; }
   // The descriptor (POSIX) or handle (Windows), for the platform layer.
   std::intptr_t native() const noexcept { return native_; }
   void close() noexcept;
@@ -40,8 +40,8 @@ class PipeEnd {
   std::size_t read_some(std::span<char> buffer);
 
  private:
-  static constexpr std::intptr_t kClosed = -1;
-  std::intptr_t native_ = kClosed;
+  static constexpr std::intptr_t CLOSED = -1;
+  std::intptr_t native_ = CLOSED;
 };
 
 // One change to the environment a child starts with: set `name` to `value`,

@@ -172,23 +172,23 @@ class SpawnAttributes {
 
 }  // namespace
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = kClosed; }
+PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = CLOSED; }
 
 PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
   if (this != &other) {
     close();
     native_ = other.native_;
-    other.native_ = kClosed;
+    other.native_ = CLOSED;
   }
   return *this;
 }
 
 void PipeEnd::close() noexcept {
-  if (native_ == kClosed) return;
+  if (native_ == CLOSED) return;
   // Linux releases the descriptor even when close is interrupted; a retry
   // could close a descriptor that another thread has just been given.
   ::close(fd_of(native_));
-  native_ = kClosed;
+  native_ = CLOSED;
 }
 
 bool PipeEnd::write_all(std::string_view bytes) {

@@ -13,9 +13,9 @@ namespace platform {
 namespace {
 
 // Large enough that a child writing a flood rarely waits for the reader.
-constexpr DWORD kPipeBufferBytes = 64 * 1024;
+constexpr DWORD PIPE_BUFFER_BYTES = 64 * 1024;
 // ReadFile and WriteFile take 32-bit sizes.
-constexpr std::size_t kMaxTransfer = 1u << 30;
+constexpr std::size_t MAX_TRANSFER = 1u << 30;
 
 HANDLE handle_of(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 std::intptr_t native_of(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
@@ -32,7 +32,7 @@ struct Pipe {
 Pipe make_pipe() {
   HANDLE read = nullptr;
   HANDLE write = nullptr;
-  if (!::CreatePipe(&read, &write, nullptr, kPipeBufferBytes)) throw last_error("CreatePipe");
+  if (!::CreatePipe(&read, &write, nullptr, PIPE_BUFFER_BYTES)) throw last_error("CreatePipe");
   return {PipeEnd(native_of(read)), PipeEnd(native_of(write))};
 }
 
@@ -178,27 +178,27 @@ class HandleListAttribute {
 
 }  // namespace
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = kClosed; }
+PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = CLOSED; }
 
 PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
   if (this != &other) {
     close();
     native_ = other.native_;
-    other.native_ = kClosed;
+    other.native_ = CLOSED;
   }
   return *this;
 }
 
 void PipeEnd::close() noexcept {
-  if (native_ == kClosed) return;
+  if (native_ == CLOSED) return;
   ::CloseHandle(handle_of(native_));
-  native_ = kClosed;
+  native_ = CLOSED;
 }
 
 bool PipeEnd::write_all(std::string_view bytes) {
   while (!bytes.empty()) {
     DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxTransfer));
+    const auto chunk = static_cast<DWORD>(std::min(bytes.size(), MAX_TRANSFER));
     if (!::WriteFile(handle_of(native_), bytes.data(), chunk, &written, nullptr)) {
       const DWORD error = ::GetLastError();
       // The reader closed its end (ERROR_NO_DATA while it is being closed).
@@ -211,7 +211,7 @@ bool PipeEnd::write_all(std::string_view bytes) {
 }
 
 std::size_t PipeEnd::read_some(std::span<char> buffer) {
-  const auto wanted = static_cast<DWORD>(std::min(buffer.size(), kMaxTransfer));
+  const auto wanted = static_cast<DWORD>(std::min(buffer.size(), MAX_TRANSFER));
   for (;;) {
     DWORD got = 0;
     if (!::ReadFile(handle_of(native_), buffer.data(), wanted, &got, nullptr)) {

@@ -10,7 +10,7 @@ static_assert(sizeof(wchar_t) == 2, "the Windows API's wchar_t is a UTF-16 code 
 
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
+constexpr char32_t REPLACEMENT = 0xFFFD;
 
 bool is_surrogate(char32_t cp) { return cp >= 0xD800 && cp <= 0xDFFF; }
 
@@ -42,7 +42,7 @@ bool to_utf8(std::wstring_view in, std::string& out, Unpaired mode) {
     }
     if (is_surrogate(cp)) {
       if (mode == Unpaired::Refuse) return false;
-      if (mode == Unpaired::Replace) cp = kReplacement;
+      if (mode == Unpaired::Replace) cp = REPLACEMENT;
     }
     append_utf8(out, cp);
   }
@@ -80,7 +80,7 @@ std::wstring to_utf16(std::string_view in, bool keep_surrogates) {
       if (lead == 0xF0) lo = 0x90;
       if (lead == 0xF4) hi = 0x8F;
     } else {
-      out += static_cast<wchar_t>(kReplacement);
+      out += static_cast<wchar_t>(REPLACEMENT);
       ++i;
       continue;
     }
@@ -93,7 +93,7 @@ std::wstring to_utf16(std::string_view in, bool keep_surrogates) {
       cp = (cp << 6) | (byte & 0x3Fu);
     }
     if (k <= extra) {
-      out += static_cast<wchar_t>(kReplacement);
+      out += static_cast<wchar_t>(REPLACEMENT);
     } else {
       append_utf16(out, cp);
     }

@@ -6,7 +6,7 @@ namespace ssap {
 
 namespace {
 // Ascending byte order of the names; the runner never sorts.
-const std::array<const ScenarioDescriptor*, 4> kScenarios = {
+const std::array<const ScenarioDescriptor*, 4> SCENARIOS = {
     &COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR,
     &EMITS_AUTO_PICK_ON_CLEAN_STARTUP,
     &REJECTS_MENDREL_WRAPPER_AGENT_TYPE,
@@ -14,6 +14,6 @@ const std::array<const ScenarioDescriptor*, 4> kScenarios = {
 };
 }  // namespace
 
-const Registry SCENARIO_REGISTRY{kScenarios};
+const Registry SCENARIO_REGISTRY{SCENARIOS};
 
 }  // namespace ssap

@@ -114,10 +114,10 @@ class Checks {
   }
 
   std::optional<CommandLineError> shuffle_seed() {
-    constexpr std::uint64_t largest = std::numeric_limits<std::uint64_t>::max();
+    constexpr std::uint64_t LARGEST = std::numeric_limits<std::uint64_t>::max();
     if (const std::string* text = scanned_.value(ShuffleSeed)) {
       if (!unstable_) return unstable_refusal("shuffle-seed", "option");
-      const auto parsed = parse_decimal(*text, largest);
+      const auto parsed = parse_decimal(*text, LARGEST);
       if (const auto* reason = std::get_if<NumberError>(&parsed)) {
         return CommandLineError{"argument for --shuffle-seed must be a number (error: " +
                                 std::string(number_reason(*reason)) + ")"};
@@ -126,7 +126,7 @@ class Checks {
     } else if (unstable_) {
       const std::optional<std::string> value = platform::env_get(SHUFFLE_SEED_VARIABLE);
       if (!value) return std::nullopt;
-      const auto parsed = parse_decimal(*value, largest);
+      const auto parsed = parse_decimal(*value, LARGEST);
       if (std::holds_alternative<NumberError>(parsed)) {
         fail(std::string(SHUFFLE_SEED_VARIABLE) + " is `" + *value + "`, should be a number.");
       }

@@ -25,8 +25,8 @@ std::uint64_t milliseconds_part(std::string_view variable, std::string_view part
 // years) saturates; it stays longer than any run and keeps warn <= critical.
 std::chrono::milliseconds to_duration(std::uint64_t count) {
   using Rep = std::chrono::milliseconds::rep;
-  constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max());
-  return std::chrono::milliseconds(static_cast<Rep>(count < largest ? count : largest));
+  constexpr auto LARGEST = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max());
+  return std::chrono::milliseconds(static_cast<Rep>(count < LARGEST ? count : LARGEST));
 }
 
 }  // namespace

@@ -22,8 +22,8 @@ struct JunctionData {
   WORD print_length = 0;
   wchar_t names[MAXIMUM_REPARSE_DATA_BUFFER_SIZE / sizeof(wchar_t) - 8] = {};
 };
-constexpr std::size_t kHeaderBytes = offsetof(JunctionData, substitute_offset);
-constexpr std::size_t kNameFieldBytes = offsetof(JunctionData, names) - kHeaderBytes;
+constexpr std::size_t HEADER_BYTES = offsetof(JunctionData, substitute_offset);
+constexpr std::size_t NAME_FIELD_BYTES = offsetof(JunctionData, names) - HEADER_BYTES;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ bool make_dir_link(const std::string& target, const std::string& link) {
   std::memcpy(data.names, substitute.data(), substitute.size() * sizeof(wchar_t));
   data.substitute_length = static_cast<WORD>(substitute.size() * sizeof(wchar_t));
   data.print_offset = static_cast<WORD>(data.substitute_length + sizeof(wchar_t));
-  data.data_length = static_cast<WORD>(kNameFieldBytes + data.print_offset + sizeof(wchar_t));
+  data.data_length = static_cast<WORD>(NAME_FIELD_BYTES + data.print_offset + sizeof(wchar_t));
 
   const std::wstring wide_link = widen(link);
   if (!::CreateDirectoryW(wide_link.c_str(), nullptr)) return false;
@@ -44,7 +44,7 @@ bool make_dir_link(const std::string& target, const std::string& link) {
   bool made = false;
   if (handle != INVALID_HANDLE_VALUE) {
     DWORD returned = 0;
-    made = ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data, static_cast<DWORD>(kHeaderBytes + data.data_length),
+    made = ::DeviceIoControl(handle, FSCTL_SET_REPARSE_POINT, &data, static_cast<DWORD>(HEADER_BYTES + data.data_length),
                              nullptr, 0, &returned, nullptr) != 0;
     ::CloseHandle(handle);
   }

@@ -14,7 +14,7 @@ namespace {
 // Handle values are multiples of four, handed out lowest first; a fresh
 // process holds few. Each probe is a round trip to the server under Wine,
 // so the range stays modest.
-constexpr std::uintptr_t kHighestHandle = 1u << 14;
+constexpr std::uintptr_t HIGHEST_HANDLE = 1u << 14;
 
 }  // namespace
 
@@ -22,7 +22,7 @@ std::vector<std::string> handles_beyond_standard_streams() {
   const HANDLE standard[] = {::GetStdHandle(STD_INPUT_HANDLE), ::GetStdHandle(STD_OUTPUT_HANDLE),
                              ::GetStdHandle(STD_ERROR_HANDLE)};
   std::vector<std::string> found;
-  for (std::uintptr_t value = 4; value < kHighestHandle; value += 4) {
+  for (std::uintptr_t value = 4; value < HIGHEST_HANDLE; value += 4) {
     const HANDLE handle = reinterpret_cast<HANDLE>(value);
     DWORD flags = 0;
     if (!::GetHandleInformation(handle, &flags) || (flags & HANDLE_FLAG_INHERIT) == 0) continue;

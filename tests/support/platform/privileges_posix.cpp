@@ -12,14 +12,14 @@ namespace platform {
 namespace {
 
 // The traditional identity of "nobody" where the user database lacks it.
-constexpr uid_t kNobody = 65534;
+constexpr uid_t NOBODY = 65534;
 
 }  // namespace
 
 void give_up_superuser() {
   if (::geteuid() != 0) return;
-  uid_t uid = kNobody;
-  gid_t gid = kNobody;
+  uid_t uid = NOBODY;
+  gid_t gid = NOBODY;
   if (const passwd* nobody = ::getpwnam("nobody")) {
     uid = nobody->pw_uid;
     gid = nobody->pw_gid;
