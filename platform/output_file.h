@@ -27,7 +27,7 @@ class OutputFile {
   void close();
 
  private:
-  static constexpr std::intptr_t kClosed = -1;
+  static constexpr std::intptr_t CLOSED = -1;
   std::string path_;
   std::intptr_t native_;
 };

@@ -15,7 +15,7 @@ OutputFile::OutputFile(const std::string& path)
 }
 
 OutputFile::~OutputFile() {
-  if (native_ != kClosed) ::close(static_cast<int>(native_));
+  if (native_ != CLOSED) ::close(static_cast<int>(native_));
 }
 
 void OutputFile::write_all(std::string_view bytes) {
@@ -31,7 +31,7 @@ void OutputFile::write_all(std::string_view bytes) {
 
 void OutputFile::close() {
   // Linux releases the descriptor even when close fails; it is not retried.
-  const int fd = static_cast<int>(std::exchange(native_, kClosed));
+  const int fd = static_cast<int>(std::exchange(native_, CLOSED));
   if (::close(fd) != 0) throw OsError("close " + path_, errno);
 }
 

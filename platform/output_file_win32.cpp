@@ -27,7 +27,7 @@ OutputFile::OutputFile(const std::string& path)
 }
 
 OutputFile::~OutputFile() {
-  if (native_ != kClosed) ::CloseHandle(handle_of(native_));
+  if (native_ != CLOSED) ::CloseHandle(handle_of(native_));
 }
 
 void OutputFile::write_all(std::string_view bytes) {
@@ -42,7 +42,7 @@ void OutputFile::write_all(std::string_view bytes) {
 }
 
 void OutputFile::close() {
-  if (!::CloseHandle(handle_of(std::exchange(native_, kClosed)))) {
+  if (!::CloseHandle(handle_of(std::exchange(native_, CLOSED)))) {
     throw OsError("CloseHandle " + path_, static_cast<int>(::GetLastError()));
   }
 }

@@ -54,11 +54,11 @@ std::string home() { return platform::env_get_raw("ZOR_HOME").value_or(""); }
 // Both streams fill up, in turns, so that a reader who drains one stream at a
 // time leaves the double blocked on the other.
 void flood(std::size_t bytes) {
-  constexpr std::size_t kBlock = 64 * 1024;
-  const std::string lower = hook_double::alphabet_run('a', kBlock + 26);
-  const std::string upper = hook_double::alphabet_run('A', kBlock + 26);
-  for (std::size_t done = 0; done < bytes; done += kBlock) {
-    const std::size_t size = std::min(kBlock, bytes - done);
+  constexpr std::size_t BLOCK = 64 * 1024;
+  const std::string lower = hook_double::alphabet_run('a', BLOCK + 26);
+  const std::string upper = hook_double::alphabet_run('A', BLOCK + 26);
+  for (std::size_t done = 0; done < bytes; done += BLOCK) {
+    const std::size_t size = std::min(BLOCK, bytes - done);
     platform::write_stdout(std::string_view(lower).substr(done % 26, size));
     platform::write_stderr(std::string_view(upper).substr(done % 26, size));
   }

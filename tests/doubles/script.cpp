@@ -32,7 +32,7 @@ std::vector<Action> parse_script(std::string_view script) {
 }
 
 std::string escape(std::string_view bytes) {
-  static constexpr char kHex[] = "0123456789abcdef";
+  static constexpr char HEX[] = "0123456789abcdef";
   std::string text;
   for (const char c : bytes) {
     const auto byte = static_cast<unsigned char>(c);
@@ -40,8 +40,8 @@ std::string escape(std::string_view bytes) {
       text += c;
     } else {
       text += "\\x";
-      text += kHex[byte >> 4];
-      text += kHex[byte & 0xF];
+      text += HEX[byte >> 4];
+      text += HEX[byte & 0xF];
     }
   }
   return text;

@@ -51,9 +51,9 @@ int main(int argc, char** argv) {
   platform::write_file(join_path(outside, "keep.txt"), "precious");
 
   // Each locked directory holds a file and a directory locked the same way.
-  constexpr fs::perms kReadSearch = fs::perms::owner_read | fs::perms::owner_exec;
-  const std::pair<const char*, fs::perms> kLocks[] = {
-      {"read-search", kReadSearch},
+  constexpr fs::perms READ_SEARCH = fs::perms::owner_read | fs::perms::owner_exec;
+  const std::pair<const char*, fs::perms> LOCKS[] = {
+      {"read-search", READ_SEARCH},
       {"nothing", fs::perms::none},
       {"write-search", fs::perms::owner_write | fs::perms::owner_exec},
       {"read-write", fs::perms::owner_read | fs::perms::owner_write},
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
   platform::create_dirs(tree);
   platform::write_file(join_path(tree, "plain.txt"), "p");
   const bool linked = platform::make_dir_link(outside, join_path(tree, "link"));
-  for (const auto& [name, perms] : kLocks) {
+  for (const auto& [name, perms] : LOCKS) {
     const std::string dir = join_path(tree, name);
     const std::string inner = join_path(dir, "inner");
     platform::create_dirs(inner);
@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     lock(inner, perms);
     lock(dir, perms);
   }
-  lock(outside, kReadSearch);
+  lock(outside, READ_SEARCH);
   const fs::perms outside_before = fs::status(fs::u8path(outside)).permissions();
 
   const bool removed = platform::remove_tree(tree);

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kVar = "SSAP_PLATFORM_ENV_TEST";
+constexpr const char* VAR = "SSAP_PLATFORM_ENV_TEST";
 
 struct EnvCase {
   const char* label;
@@ -17,7 +17,7 @@ struct EnvCase {
 };
 
 TEST(PlatformEnv, TextValuesRoundTrip) {
-  const ssap::testing::ScopedEnv scope(kVar);
+  const ssap::testing::ScopedEnv scope(VAR);
   const EnvCase cases[] = {
       {"plain", "value"},
       {"empty", ""},
@@ -27,66 +27,66 @@ TEST(PlatformEnv, TextValuesRoundTrip) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    platform::env_set(kVar, c.value);
-    EXPECT_EQ(platform::env_get(kVar), c.value);
-    EXPECT_EQ(platform::env_get_raw(kVar), c.value);
+    platform::env_set(VAR, c.value);
+    EXPECT_EQ(platform::env_get(VAR), c.value);
+    EXPECT_EQ(platform::env_get_raw(VAR), c.value);
   }
 }
 
 TEST(PlatformEnv, RemovedVariableIsUnsetAndRemovingTwiceIsFine) {
-  const ssap::testing::ScopedEnv scope(kVar);
-  platform::env_set(kVar, "x");
-  platform::env_remove(kVar);
-  EXPECT_EQ(platform::env_get(kVar), std::nullopt);
-  EXPECT_EQ(platform::env_get_raw(kVar), std::nullopt);
-  EXPECT_NO_THROW(platform::env_remove(kVar));
+  const ssap::testing::ScopedEnv scope(VAR);
+  platform::env_set(VAR, "x");
+  platform::env_remove(VAR);
+  EXPECT_EQ(platform::env_get(VAR), std::nullopt);
+  EXPECT_EQ(platform::env_get_raw(VAR), std::nullopt);
+  EXPECT_NO_THROW(platform::env_remove(VAR));
 }
 
 TEST(PlatformEnv, ValueThatIsNotTextReadsAsAbsentButIsKeptExactly) {
-  const ssap::testing::ScopedEnv scope(kVar);
+  const ssap::testing::ScopedEnv scope(VAR);
   scope.set_not_text();
-  EXPECT_EQ(platform::env_get(kVar), std::nullopt);
-  EXPECT_EQ(platform::env_get_raw(kVar), std::string(ssap::testing::kNotText));
+  EXPECT_EQ(platform::env_get(VAR), std::nullopt);
+  EXPECT_EQ(platform::env_get_raw(VAR), std::string(ssap::testing::NOT_TEXT));
   // Text around the bad part does not make the whole value text.
-  platform::env_set(kVar, "a" + std::string(ssap::testing::kNotText) + "b");
-  EXPECT_EQ(platform::env_get(kVar), std::nullopt);
-  EXPECT_EQ(platform::env_get_raw(kVar), "a" + std::string(ssap::testing::kNotText) + "b");
+  platform::env_set(VAR, "a" + std::string(ssap::testing::NOT_TEXT) + "b");
+  EXPECT_EQ(platform::env_get(VAR), std::nullopt);
+  EXPECT_EQ(platform::env_get_raw(VAR), "a" + std::string(ssap::testing::NOT_TEXT) + "b");
 }
 
 TEST(PlatformEnv, ScopedEnvPutsBackWhatWasThere) {
-  platform::env_set(kVar, "before");
+  platform::env_set(VAR, "before");
   {
-    const ssap::testing::ScopedEnv scope(kVar);
+    const ssap::testing::ScopedEnv scope(VAR);
     scope.remove();
-    EXPECT_EQ(platform::env_get_raw(kVar), std::nullopt);
+    EXPECT_EQ(platform::env_get_raw(VAR), std::nullopt);
   }
-  EXPECT_EQ(platform::env_get(kVar), "before");
-  platform::env_remove(kVar);
+  EXPECT_EQ(platform::env_get(VAR), "before");
+  platform::env_remove(VAR);
   {
-    const ssap::testing::ScopedEnv scope(kVar);
+    const ssap::testing::ScopedEnv scope(VAR);
     scope.set("during");
   }
-  EXPECT_EQ(platform::env_get_raw(kVar), std::nullopt);
+  EXPECT_EQ(platform::env_get_raw(VAR), std::nullopt);
 }
 
 TEST(PlatformEnv, NamesListTheVariablesThatAreSet) {
-  const ssap::testing::ScopedEnv scope(kVar);
+  const ssap::testing::ScopedEnv scope(VAR);
   scope.set("listed");
   const auto names = platform::env_names();
-  EXPECT_EQ(std::count(names.begin(), names.end(), kVar), 1);
+  EXPECT_EQ(std::count(names.begin(), names.end(), VAR), 1);
   scope.remove();
   const auto after = platform::env_names();
-  EXPECT_EQ(std::count(after.begin(), after.end(), kVar), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), VAR), 0);
 }
 
 TEST(PlatformEnv, NamesCompareTheWayTheEnvironmentLooksThemUp) {
-  const ssap::testing::ScopedEnv upper(kVar);
+  const ssap::testing::ScopedEnv upper(VAR);
   upper.set("upper");
   const std::string lower = "ssap_platform_env_test";
-  const bool same = platform::env_names_equal(kVar, lower);
+  const bool same = platform::env_names_equal(VAR, lower);
   EXPECT_EQ(platform::env_get(lower).has_value(), same);
-  EXPECT_TRUE(platform::env_names_equal(kVar, kVar));
-  EXPECT_FALSE(platform::env_names_equal(kVar, "SSAP_PLATFORM_ENV_TESTS"));
+  EXPECT_TRUE(platform::env_names_equal(VAR, VAR));
+  EXPECT_FALSE(platform::env_names_equal(VAR, "SSAP_PLATFORM_ENV_TESTS"));
 }
 
 TEST(PlatformEnv, RefusedSettingIsAnOsError) {
@@ -97,11 +97,11 @@ TEST(PlatformEnv, RefusedSettingIsAnOsError) {
     EXPECT_NE(std::string(error.what()).find("(os error "), std::string::npos) << error.what();
   }
   // A name or value cut short at a NUL would be a silent lie.
-  const ssap::testing::ScopedEnv scope(kVar);
+  const ssap::testing::ScopedEnv scope(VAR);
   scope.remove();
   EXPECT_THROW(platform::env_set(std::string("SSAP_PLATFORM_ENV_TEST\0B", 24), "x"), platform::OsError);
-  EXPECT_THROW(platform::env_set(kVar, std::string("a\0b", 3)), platform::OsError);
-  EXPECT_EQ(platform::env_get_raw(kVar), std::nullopt);
+  EXPECT_THROW(platform::env_set(VAR, std::string("a\0b", 3)), platform::OsError);
+  EXPECT_EQ(platform::env_get_raw(VAR), std::nullopt);
 }
 
 }  // namespace

@@ -45,15 +45,15 @@ constexpr ssap::ScenarioDescriptor describe(std::string_view name, ssap::Scenari
   return descriptor;
 }
 
-constexpr ssap::ScenarioDescriptor kCannotRecover = describe("cannot_recover", cannot_recover);
-constexpr ssap::ScenarioDescriptor kFails = describe("fails", fails);
-constexpr ssap::ScenarioDescriptor kFailsToo = describe("fails_too", fails_too);
-constexpr ssap::ScenarioDescriptor kPasses = describe("passes", passes);
-constexpr ssap::ScenarioDescriptor kWaitsForStdin = describe("waits_for_stdin", waits_for_stdin);
+constexpr ssap::ScenarioDescriptor CANNOT_RECOVER = describe("cannot_recover", cannot_recover);
+constexpr ssap::ScenarioDescriptor FAILS = describe("fails", fails);
+constexpr ssap::ScenarioDescriptor FAILS_TOO = describe("fails_too", fails_too);
+constexpr ssap::ScenarioDescriptor PASSES = describe("passes", passes);
+constexpr ssap::ScenarioDescriptor WAITS_FOR_STDIN = describe("waits_for_stdin", waits_for_stdin);
 
-constexpr const ssap::ScenarioDescriptor* kRegistry[] = {&kCannotRecover, &kFails, &kFailsToo, &kPasses,
-                                                         &kWaitsForStdin};
+constexpr const ssap::ScenarioDescriptor* REGISTRY[] = {&CANNOT_RECOVER, &FAILS, &FAILS_TOO, &PASSES,
+                                                         &WAITS_FOR_STDIN};
 
 }  // namespace
 
-int main(int argc, char** argv) { return ssap::run_entry_point(argc, argv, kRegistry); }
+int main(int argc, char** argv) { return ssap::run_entry_point(argc, argv, REGISTRY); }

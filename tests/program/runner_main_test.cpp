@@ -55,7 +55,7 @@ std::size_t occurrences(const std::string& text, const std::string& part) {
   return count;
 }
 
-const std::string kNote = "note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n";
+const std::string NOTE = "note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n";
 
 TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
   struct Case {
@@ -91,9 +91,9 @@ TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheN
   const Finished run = run_driver({"fails", "--test-threads", "1"});
   EXPECT_EQ(run.status, 101u);
   EXPECT_TRUE(contains(run.out, "\nthread 'fails' (")) << run.out;
-  EXPECT_TRUE(contains(run.out, "fails on purpose\n" + kNote)) << run.out;
+  EXPECT_TRUE(contains(run.out, "fails on purpose\n" + NOTE)) << run.out;
   EXPECT_TRUE(contains(run.out, "\nthread 'fails_too' (")) << run.out;
-  EXPECT_EQ(occurrences(run.out, kNote), 1u) << run.out;
+  EXPECT_EQ(occurrences(run.out, NOTE), 1u) << run.out;
   // The summary comes last, after the failures section.
   EXPECT_LT(run.out.find("failures:"), run.out.find("test result: FAILED. 0 passed; 2 failed;"));
   EXPECT_EQ(run.err, "");
@@ -101,12 +101,12 @@ TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheN
 
 TEST(RunnerMain, WithStackTracesOnEveryFailureGetsATraceAndNoneTheNote) {
   const Finished on = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "1"}});
-  EXPECT_EQ(occurrences(on.out, kNote), 0u) << on.out;
+  EXPECT_EQ(occurrences(on.out, NOTE), 0u) << on.out;
   EXPECT_EQ(occurrences(on.out, "fails on purpose\nstack backtrace:\n"), 1u) << on.out;
   EXPECT_EQ(occurrences(on.out, "fails as well\nstack backtrace:\n"), 1u) << on.out;
 
   const Finished zero = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "0"}});
-  EXPECT_EQ(occurrences(zero.out, kNote), 1u) << zero.out;
+  EXPECT_EQ(occurrences(zero.out, NOTE), 1u) << zero.out;
   EXPECT_EQ(occurrences(zero.out, "stack backtrace:"), 0u) << zero.out;
 }
 
@@ -143,7 +143,7 @@ TEST(RunnerMain, ANonRecoverableFailureFlushesTheCaptureThenAborts) {
   EXPECT_NE(run.status, 101u);
   EXPECT_TRUE(run.out.ends_with("test cannot_recover ... captured before the end\n")) << run.out;
   EXPECT_TRUE(contains(run.err, "\nthread 'cannot_recover' (")) << run.err;
-  EXPECT_TRUE(run.err.ends_with(":\nclean-up failed for good\n" + kNote)) << run.err;
+  EXPECT_TRUE(run.err.ends_with(":\nclean-up failed for good\n" + NOTE)) << run.err;
 }
 
 }  // namespace

@@ -37,15 +37,15 @@ std::optional<std::string> helper_fails() {
   return std::nullopt;
 }
 
-constexpr int kWriters = 4;
-constexpr int kLinesEach = 20000;
+constexpr int WRITERS = 4;
+constexpr int LINES_EACH = 20000;
 
 std::optional<std::string> writes_a_lot() {
   std::vector<ScenarioThread> writers;
-  for (int w = 0; w < kWriters; ++w) {
+  for (int w = 0; w < WRITERS; ++w) {
     writers.emplace_back([w] {
       const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
-      for (int i = 0; i < kLinesEach; ++i) std::cout << line;
+      for (int i = 0; i < LINES_EACH; ++i) std::cout << line;
     });
   }
   for (ScenarioThread& writer : writers) EXPECT_FALSE(writer.join());
@@ -83,15 +83,15 @@ TEST_F(Capture, AHelperThreadThatFailsWritesItsMessageIntoTheScenariosBuffer) {
 
 TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
   const CompletedScenario result = run_scenario_body(0, scenario("lots", writes_a_lot), false, std::nullopt);
-  for (int w = 0; w < kWriters; ++w) {
+  for (int w = 0; w < WRITERS; ++w) {
     const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
     std::size_t count = 0;
     for (std::size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1)) {
       ++count;
     }
-    EXPECT_EQ(count, static_cast<std::size_t>(kLinesEach)) << "writer " << w;
+    EXPECT_EQ(count, static_cast<std::size_t>(LINES_EACH)) << "writer " << w;
   }
-  EXPECT_EQ(result.output.size(), static_cast<std::size_t>(kWriters * kLinesEach) *
+  EXPECT_EQ(result.output.size(), static_cast<std::size_t>(WRITERS * LINES_EACH) *
                                       std::string("writer 0 says a fairly long line of text\n").size());
 }
 

@@ -22,7 +22,7 @@ namespace {
 
 using hook_double::escape;
 
-constexpr std::string_view kEnvelope =
+constexpr std::string_view ENVELOPE =
     R"(out {"hookSpecificOutput":{"hookEventName":"SessionStart","additionalContext":"<zor-live-auto-pick>\\nnone\\n</zor-live-auto-pick>"}}\n)";
 
 struct Case {
@@ -44,9 +44,9 @@ TEST(CleanStartupScenario, ChecksInOrderWithTheirMessages) {
   expect_cases(
       emits_auto_pick_on_clean_startup,
       {
-          {"envelope after log lines, stderr chatter", {"out log line\\n", std::string(kEnvelope), "out more\\n",
+          {"envelope after log lines, stderr chatter", {"out log line\\n", std::string(ENVELOPE), "out more\\n",
                                                          "err auto-pick notice\\n"}, std::nullopt},
-          {"non-zero exit with a perfect envelope", {std::string(kEnvelope), "err boom\\xff\\n", "exit 1"},
+          {"non-zero exit with a perfect envelope", {std::string(ENVELOPE), "err boom\\xff\\n", "exit 1"},
            "halvo plugin-session-start exited non-zero: status=ExitStatus(ExitStatus(1)) stderr=boom\xEF\xBF\xBD\n"},
           {"nothing printed", {"err only stderr\\n"},
            "expected stdout to contain a hookSpecificOutput line with <zor-live-auto-pick>; got stdout:\n"
@@ -178,7 +178,7 @@ TEST(Scenarios, SandboxAndZorHomeArePutBackWhicheverWayTheyEnd) {
       if (fails) {
         actions += "out <zor-live-auto-pick>\nerr auto-pick\nexit 1\n";
       } else if (scenario == emits_auto_pick_on_clean_startup) {
-        actions += std::string(kEnvelope) + "\n";
+        actions += std::string(ENVELOPE) + "\n";
       }
       DoubleAsTool tool(actions);
       const std::optional<std::string> failure = failure_of(scenario);

@@ -11,7 +11,7 @@ namespace ssap::testing {
 // A value that is not valid text on either platform: the three-byte form of
 // the unpaired surrogate U+D800. It is ill-formed UTF-8 on POSIX, and the
 // Windows environment stores it as that lone surrogate.
-inline constexpr std::string_view kNotText = "\xED\xA0\x80";
+inline constexpr std::string_view NOT_TEXT = "\xED\xA0\x80";
 
 class ScopedEnv {
  public:
@@ -21,7 +21,7 @@ class ScopedEnv {
   ~ScopedEnv();
 
   void set(std::string_view value) const;
-  void set_not_text() const { set(kNotText); }
+  void set_not_text() const { set(NOT_TEXT); }
   void remove() const;
 
  private:

@@ -10,26 +10,26 @@ namespace platform {
 
 namespace {
 
-constexpr int kInheritedSignals[] = {SIGCHLD, SIGPIPE};
+constexpr int INHERITED_SIGNALS[] = {SIGCHLD, SIGPIPE};
 
 }  // namespace
 
 struct InheritedSignalsIgnored::Saved {
-  struct sigaction actions[std::size(kInheritedSignals)];
+  struct sigaction actions[std::size(INHERITED_SIGNALS)];
 };
 
 InheritedSignalsIgnored::InheritedSignalsIgnored() : saved_(std::make_unique<Saved>()) {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   ::sigemptyset(&ignore.sa_mask);
-  for (std::size_t i = 0; i < std::size(kInheritedSignals); ++i) {
-    ::sigaction(kInheritedSignals[i], &ignore, &saved_->actions[i]);
+  for (std::size_t i = 0; i < std::size(INHERITED_SIGNALS); ++i) {
+    ::sigaction(INHERITED_SIGNALS[i], &ignore, &saved_->actions[i]);
   }
 }
 
 InheritedSignalsIgnored::~InheritedSignalsIgnored() {
-  for (std::size_t i = 0; i < std::size(kInheritedSignals); ++i) {
-    ::sigaction(kInheritedSignals[i], &saved_->actions[i], nullptr);
+  for (std::size_t i = 0; i < std::size(INHERITED_SIGNALS); ++i) {
+    ::sigaction(INHERITED_SIGNALS[i], &saved_->actions[i], nullptr);
   }
 }
 

@@ -12,17 +12,17 @@ InheritedSignalsIgnored::~InheritedSignalsIgnored() = default;
 
 namespace {
 
-constexpr DWORD kStandardHandles[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
 
 }  // namespace
 
 // The value stays behind as the standard handle, naming nothing.
 void close_standard_stream(int fd) {
-  ::CloseHandle(::GetStdHandle(kStandardHandles[fd]));
+  ::CloseHandle(::GetStdHandle(STANDARD_HANDLES[fd]));
 }
 
 void run_in_place(const std::vector<std::string>& arguments) {
-  for (const DWORD which : kStandardHandles) {
+  for (const DWORD which : STANDARD_HANDLES) {
     DWORD flags = 0;
     if (!::GetHandleInformation(::GetStdHandle(which), &flags)) ::SetStdHandle(which, nullptr);
   }
