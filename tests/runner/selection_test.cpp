@@ -6,7 +6,7 @@
 namespace ssap::testing {
 namespace {
 
-std::optional<std::string> passes() { return std::nullopt; }
+std::optional<std::string> passing_entry() { return std::nullopt; }
 
 struct SelectionCase {
   const char* what;
@@ -21,11 +21,11 @@ RunOptions with(auto change) {
 }
 
 TEST(Selection, FiltersSkipsExpectedFailuresAndIgnoredModes) {
-  ScenarioDescriptor ignored_one = scenario("rejects_ignored", passes);
+  ScenarioDescriptor ignored_one = scenario("rejects_ignored", passing_entry);
   ignored_one.ignore = true;
-  TestRegistry registry({scenario("coexists_on_clear", passes), scenario("emits_on_startup", passes),
-                         scenario("rejects_wrapper", passes, ExpectedFailure::any()), ignored_one,
-                         scenario("Rejects_upper", passes)});
+  TestRegistry registry({scenario("coexists_on_clear", passing_entry), scenario("emits_on_startup", passing_entry),
+                         scenario("rejects_wrapper", passing_entry, ExpectedFailure::any()), ignored_one,
+                         scenario("Rejects_upper", passing_entry)});
   const SelectionCase cases[] = {
       {"no filter", RunOptions{}, {"coexists_on_clear", "emits_on_startup", "rejects_wrapper", "!rejects_ignored",
                                     "Rejects_upper"}},

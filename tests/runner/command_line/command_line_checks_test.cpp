@@ -18,18 +18,6 @@ std::string refusal(const std::string& name, const std::string& what) {
   return "The \"" + name + "\" " + what + CHANNEL_CLAUSE;
 }
 
-struct ErrorCase {
-  Args args;
-  std::string message;
-};
-
-void expect_errors(const std::vector<ErrorCase>& cases) {
-  for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_EQ(error_of(c.args), c.message);
-  }
-}
-
 class CommandLineChecks : public ::testing::Test {
  protected:
   ScopedEnvironment environment;

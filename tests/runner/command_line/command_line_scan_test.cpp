@@ -11,18 +11,6 @@
 namespace ssap::testing {
 namespace {
 
-struct ErrorCase {
-  Args args;
-  std::string message;
-};
-
-void expect_errors(const std::vector<ErrorCase>& cases) {
-  for (const ErrorCase& c : cases) {
-    SCOPED_TRACE(::testing::PrintToString(c.args));
-    EXPECT_EQ(error_of(c.args), c.message);
-  }
-}
-
 class CommandLineScan : public ::testing::Test {
  protected:
   ScopedEnvironment environment;

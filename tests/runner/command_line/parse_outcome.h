@@ -35,6 +35,19 @@ inline std::string error_of(const Args& args) {
   return error != nullptr ? error->message : std::string();
 }
 
+// A table of argument lists and the error message each must give.
+struct ErrorCase {
+  Args args;
+  std::string message;
+};
+
+inline void expect_errors(const std::vector<ErrorCase>& cases) {
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    EXPECT_EQ(error_of(c.args), c.message);
+  }
+}
+
 inline ParsedCommandLine parsed_of(const Args& args) {
   CommandLine outcome = parse(args);
   auto* parsed = std::get_if<ParsedCommandLine>(&outcome);

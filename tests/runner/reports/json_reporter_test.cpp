@@ -15,10 +15,10 @@ using report_test::FOUR_SCENARIOS;
 using report_test::play_run;
 using report_test::RecordingOutput;
 
-const ScenarioDescriptor& CLEAR = FOUR_SCENARIOS[0];
-const ScenarioDescriptor& STARTUP = FOUR_SCENARIOS[1];
-const ScenarioDescriptor& WRAPPER = FOUR_SCENARIOS[2];
-const ScenarioDescriptor& HANDOFF = FOUR_SCENARIOS[3];
+using report_test::CLEAR;
+using report_test::HANDOFF;
+using report_test::STARTUP;
+using report_test::WRAPPER;
 
 std::string started(std::string_view name) {
   return "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"" + std::string(name) + "\" }\n";

@@ -16,10 +16,10 @@ using report_test::FOUR_SCENARIOS;
 using report_test::play_run;
 using report_test::RecordingOutput;
 
-const ScenarioDescriptor& CLEAR = FOUR_SCENARIOS[0];
-const ScenarioDescriptor& STARTUP = FOUR_SCENARIOS[1];
-const ScenarioDescriptor& WRAPPER = FOUR_SCENARIOS[2];
-const ScenarioDescriptor& HANDOFF = FOUR_SCENARIOS[3];
+using report_test::CLEAR;
+using report_test::HANDOFF;
+using report_test::STARTUP;
+using report_test::WRAPPER;
 
 constexpr std::string_view DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::string_view CLOSING = "<system-out/><system-err/></testsuite></testsuites>\n";
@@ -170,7 +170,7 @@ TEST(XmlText, CapturedOutputAsCdataSections) {
   for (const auto& c : cases) {
     std::string out;
     append_xml_cdata(out, c.bytes);
-    EXPECT_EQ(out, c.cdata) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(out, c.cdata) << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -187,7 +187,7 @@ TEST(XmlText, AttributeValuesEscapeMarkupAndLineEnds) {
   for (const auto& c : cases) {
     std::string out;
     append_xml_attribute(out, c.bytes);
-    EXPECT_EQ(out, c.escaped) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(out, c.escaped) << ::testing::PrintToString(c.bytes);
   }
 }
 

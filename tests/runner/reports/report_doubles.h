@@ -51,6 +51,10 @@ inline const std::array<ScenarioDescriptor, 4> FOUR_SCENARIOS = {
     integration_scenario("rejects_mendrel_wrapper_agent_type", "scenarios/wrapper_agent.cpp", 23),
     integration_scenario("rejects_silently_when_handoff_child", "scenarios/handoff_child.cpp", 29),
 };
+inline const ScenarioDescriptor& CLEAR = FOUR_SCENARIOS[0];
+inline const ScenarioDescriptor& STARTUP = FOUR_SCENARIOS[1];
+inline const ScenarioDescriptor& WRAPPER = FOUR_SCENARIOS[2];
+inline const ScenarioDescriptor& HANDOFF = FOUR_SCENARIOS[3];
 
 inline CompletedScenario completed(const ScenarioDescriptor& descriptor, ScenarioOutcome outcome,
                                    std::string output = {}, std::optional<Duration> exec_time = {}) {
