@@ -4,14 +4,20 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string>
 
+#include "platform/descriptor_posix.h"
 #include "platform/fs.h"
 #include "platform/os_error.h"
 
 namespace platform {
 
 namespace {
+
+struct DirectoryCloser {
+  void operator()(DIR* dir) const noexcept { ::closedir(dir); }
+};
 
 constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 
@@ -48,15 +54,14 @@ bool allow_owner_everything(int dir_fd) noexcept {
 // relative to their parent with O_NOFOLLOW, so a symbolic link is unlinked
 // as a link and never entered, even if it is swapped in while we work.
 bool empty_directory(int dir_fd) noexcept {
+  Descriptor owned(dir_fd);
   bool complete = allow_owner_everything(dir_fd);
-  DIR* dir = ::fdopendir(dir_fd);
-  if (dir == nullptr) {
-    ::close(dir_fd);
-    return false;
-  }
+  const std::unique_ptr<DIR, DirectoryCloser> dir(::fdopendir(dir_fd));
+  if (dir == nullptr) return false;
+  owned.release();  // the stream closes it now
   for (;;) {
     errno = 0;
-    const dirent* entry = ::readdir(dir);
+    const dirent* entry = ::readdir(dir.get());
     if (entry == nullptr) {
       // The end of the listing leaves errno alone; a failed read does not.
       if (errno != 0) complete = false;
@@ -77,7 +82,6 @@ bool empty_directory(int dir_fd) noexcept {
     complete = empty_directory(child) && complete;
     if (::unlinkat(dir_fd, entry->d_name, AT_REMOVEDIR) != 0) complete = false;
   }
-  ::closedir(dir);
   return complete;
 }
 

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/descriptor_posix.h"
 #include "platform/os_error.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
@@ -156,16 +157,15 @@ std::optional<std::string> executable_path() {
 std::string_view executable_suffix() noexcept { return ""; }
 
 bool os_random_bytes(std::span<std::byte> out) noexcept {
-  int fd = ::open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  const Descriptor random(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!random.valid()) return false;
   std::size_t done = 0;
   while (done < out.size()) {
-    ssize_t got = ::read(fd, out.data() + done, out.size() - done);
+    ssize_t got = ::read(random.get(), out.data() + done, out.size() - done);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
     done += static_cast<std::size_t>(got);
   }
-  ::close(fd);
   return done == out.size();
 }
 

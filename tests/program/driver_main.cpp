@@ -8,6 +8,7 @@
 #include "program/entry_point.h"
 #include "runner/abnormal_end.h"
 #include "runner/scenario.h"
+#include "tests/support/described_scenario.h"
 
 namespace {
 
@@ -33,16 +34,8 @@ std::optional<std::string> cannot_recover() {
 }
 
 constexpr ssap::ScenarioDescriptor describe(std::string_view name, ssap::ScenarioEntryFn entry) {
-  ssap::ScenarioDescriptor descriptor;
-  descriptor.name = name;
-  descriptor.source_path = "tests/program/driver_main.cpp";
-  descriptor.start_line = 1;
-  descriptor.start_col = 1;
-  descriptor.end_line = 1;
-  descriptor.end_col = 1 + name.size();
-  descriptor.kind = ssap::ScenarioKind::Integration;
-  descriptor.entry = entry;
-  return descriptor;
+  return ssap::testing::described_scenario(name, "tests/program/driver_main.cpp", 1, 1, ssap::ScenarioKind::Integration,
+                                           entry);
 }
 
 constexpr ssap::ScenarioDescriptor CANNOT_RECOVER = describe("cannot_recover", cannot_recover);

@@ -14,21 +14,15 @@
 #include "runner/outcome.h"
 #include "runner/run_loop.h"
 #include "runner/scenario.h"
+#include "tests/support/described_scenario.h"
 
 namespace ssap::testing {
 
 inline ScenarioDescriptor scenario(std::string_view name, ScenarioEntryFn entry,
                                    ExpectedFailure expected = ExpectedFailure::none()) {
-  ScenarioDescriptor descriptor;
-  descriptor.name = name;
-  descriptor.source_path = "tests/runner/scenarios.cpp";
-  descriptor.start_line = 12;
-  descriptor.start_col = 4;
-  descriptor.end_line = 12;
-  descriptor.end_col = 4 + name.size();
-  descriptor.kind = ScenarioKind::Unit;
+  ScenarioDescriptor descriptor =
+      described_scenario(name, "tests/runner/scenarios.cpp", 12, 4, ScenarioKind::Unit, entry);
   descriptor.expected_failure = expected;
-  descriptor.entry = entry;
   return descriptor;
 }
 

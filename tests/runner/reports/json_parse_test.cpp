@@ -18,6 +18,7 @@ namespace {
 using nlohmann::ordered_json;
 using report_test::completed;
 using report_test::FOUR_SCENARIOS;
+using report_test::RecordedRun;
 using report_test::RecordingOutput;
 
 // Every write is one line holding one JSON object; answers the objects.
@@ -72,18 +73,15 @@ TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
 }
 
 TEST(JsonLines, RunLinesAreObjectsWithTheirMembersInOrder) {
-  RecordingOutput output;
-  JsonReporter reporter(output);
+  RecordedRun<JsonReporter> run(5);
   ScenarioDescriptor ignored = FOUR_SCENARIOS[3];
   ignored.ignore = true;
   ignored.ignore_message = "off\ttoday";
-  RunTally tally;
-  tally.total = 5;
-  tally.show_output = true;
-  tally.elapsed = std::chrono::nanoseconds(61'234'567'891);
+  run.tally.show_output = true;
+  run.tally.elapsed = std::chrono::nanoseconds(61'234'567'891);
 
-  reporter.run_start(5, 42);
-  reporter.long_running(FOUR_SCENARIOS[0]);
+  run.reporter.run_start(5, 42);
+  run.reporter.long_running(FOUR_SCENARIOS[0]);
   const std::vector<CompletedScenario> results = {
       completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "hi\n", std::chrono::microseconds(12'345)),
       completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "\x1b[31mred\x1b[0m\r\n"),
@@ -91,10 +89,10 @@ TEST(JsonLines, RunLinesAreObjectsWithTheirMembersInOrder) {
       completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "", std::chrono::seconds(121)),
       completed(ignored, ScenarioOutcome::ignored()),
   };
-  report_test::play_results(reporter, tally, results);
-  reporter.run_finish(tally);
+  report_test::play_results(run.reporter, run.tally, results);
+  run.reporter.run_finish(run.tally);
 
-  const std::vector<ordered_json> lines = parse_lines(output);
+  const std::vector<ordered_json> lines = parse_lines(run.output);
   ASSERT_EQ(lines.size(), 1U + 1U + 5U + 5U + 1U);
   EXPECT_EQ(keys(lines[0]), (Keys{"type", "event", "test_count", "shuffle_seed"}));
   EXPECT_EQ(lines[0]["shuffle_seed"], 42);
@@ -135,15 +133,13 @@ TEST(JsonLines, CapturedOutputReadsBackAsItsDecodedText) {
   for (int round = 0; round < 500; ++round) {
     std::string bytes;
     for (std::size_t n = length(random); n > 0; --n) bytes += static_cast<char>(byte(random));
-    RecordingOutput output;
-    JsonReporter reporter(output);
-    RunTally tally;
-    reporter.scenario_result(completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), bytes), tally);
-    const ordered_json line = ordered_json::parse(output.text());
+    RecordedRun<JsonReporter> run;
+    run.reporter.scenario_result(completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), bytes), run.tally);
+    const ordered_json line = ordered_json::parse(run.output.text());
     if (bytes.empty()) {
       EXPECT_FALSE(line.contains("stdout"));
     } else {
-      EXPECT_EQ(line["stdout"], platform::decode_utf8_lossy(bytes)) << testing::PrintToString(bytes);
+      EXPECT_EQ(line["stdout"], platform::decode_utf8_lossy(bytes)) << ::testing::PrintToString(bytes);
     }
   }
 }

@@ -12,7 +12,7 @@ namespace {
 
 using report_test::completed;
 using report_test::FOUR_SCENARIOS;
-using report_test::play_run;
+using report_test::RecordedRun;
 using report_test::RecordingOutput;
 
 using report_test::CLEAR;
@@ -30,27 +30,18 @@ std::string result_line(std::string_view name, std::string_view rest) {
 
 // The one result line that `result` produces, with show_output as given.
 std::string result_text(const CompletedScenario& result, bool show_output = false) {
-  RecordingOutput output;
-  JsonReporter reporter(output);
-  RunTally tally;
-  tally.show_output = show_output;
-  reporter.scenario_result(result, tally);
-  EXPECT_EQ(output.writes.size(), 1U);
-  return output.text();
+  RecordedRun<JsonReporter> run;
+  run.tally.show_output = show_output;
+  run.reporter.scenario_result(result, run.tally);
+  EXPECT_EQ(run.output.writes.size(), 1U);
+  return run.output.text();
 }
 
 TEST(JsonReporter, DefaultRunWritesOneWholeLinePerEvent) {
-  RecordingOutput output;
-  JsonReporter reporter(output);
-  RunTally tally;
-  tally.total = 4;
-  tally.elapsed = std::chrono::milliseconds(530);
-  const bool success = play_run(reporter, tally,
-                                {completed(STARTUP, ScenarioOutcome::passed()),
-                                 completed(WRAPPER, ScenarioOutcome::passed()),
-                                 completed(CLEAR, ScenarioOutcome::passed()),
-                                 completed(HANDOFF, ScenarioOutcome::passed())});
-  EXPECT_TRUE(success);
+  RecordedRun<JsonReporter> run(4);
+  run.tally.elapsed = std::chrono::milliseconds(530);
+  EXPECT_TRUE(run.play({completed(STARTUP, ScenarioOutcome::passed()), completed(WRAPPER, ScenarioOutcome::passed()),
+                        completed(CLEAR, ScenarioOutcome::passed()), completed(HANDOFF, ScenarioOutcome::passed())}));
 
   const std::vector<std::string> expected = {
       "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 4 }\n",
@@ -65,31 +56,25 @@ TEST(JsonReporter, DefaultRunWritesOneWholeLinePerEvent) {
       "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 4, \"failed\": 0, \"ignored\": 0, "
       "\"measured\": 0, \"filtered_out\": 0, \"exec_time\": 0.53 }\n",
   };
-  EXPECT_EQ(output.writes, expected);
-  EXPECT_EQ(output.flushes, static_cast<int>(expected.size()));
-  EXPECT_EQ(output.color_switches, 0);
+  EXPECT_EQ(run.output.writes, expected);
+  EXPECT_EQ(run.output.flushes, static_cast<int>(expected.size()));
+  EXPECT_EQ(run.output.color_switches, 0);
 }
 
 TEST(JsonReporter, FailedRunAndEmptySelection) {
-  RecordingOutput failed_output;
-  JsonReporter failed_reporter(failed_output);
-  RunTally failed_tally;
-  failed_tally.total = 2;
-  failed_tally.filtered_out = 2;
-  failed_tally.elapsed = std::chrono::seconds(2);
-  EXPECT_FALSE(play_run(failed_reporter, failed_tally,
-                        {completed(WRAPPER, ScenarioOutcome::failed(), "boom\n"),
-                         completed(HANDOFF, ScenarioOutcome::passed(), "chatter")}));
-  EXPECT_EQ(failed_output.writes.back(),
+  RecordedRun<JsonReporter> failed(2);
+  failed.tally.filtered_out = 2;
+  failed.tally.elapsed = std::chrono::seconds(2);
+  EXPECT_FALSE(failed.play({completed(WRAPPER, ScenarioOutcome::failed(), "boom\n"),
+                            completed(HANDOFF, ScenarioOutcome::passed(), "chatter")}));
+  EXPECT_EQ(failed.output.writes.back(),
             "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 1, \"failed\": 1, \"ignored\": 0, "
             "\"measured\": 0, \"filtered_out\": 2, \"exec_time\": 2 }\n");
 
-  RecordingOutput empty_output;
-  JsonReporter empty_reporter(empty_output);
-  RunTally empty_tally;
-  empty_tally.filtered_out = 4;
-  EXPECT_TRUE(play_run(empty_reporter, empty_tally, {}));
-  EXPECT_EQ(empty_output.text(),
+  RecordedRun<JsonReporter> empty;
+  empty.tally.filtered_out = 4;
+  EXPECT_TRUE(empty.play({}));
+  EXPECT_EQ(empty.output.text(),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 0 }\n"
             "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 0, \"failed\": 0, \"ignored\": 0, "
             "\"measured\": 0, \"filtered_out\": 4, \"exec_time\": 0 }\n");

@@ -19,7 +19,7 @@ namespace {
 
 using report_test::completed;
 using report_test::FOUR_SCENARIOS;
-using report_test::RecordingOutput;
+using report_test::RecordedRun;
 
 struct DocumentDeleter {
   void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -61,39 +61,25 @@ std::string content(const xmlNode* node) {
 // The document of a run in which every scenario fails with `output` and,
 // as its reason, `reason`, next to one that passes with the same output.
 std::string document_for(const std::string& output_bytes, const std::string& reason, bool show_output) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.total = 2;
-  tally.show_output = show_output;
-  reporter.run_start(2, std::nullopt);
-  report_test::play_results(
-      reporter, tally,
-      {completed(FOUR_SCENARIOS[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
-       completed(FOUR_SCENARIOS[1], ScenarioOutcome::passed(), output_bytes)});
-  reporter.run_finish(tally);
-  return output.text();
+  RecordedRun<JunitReporter> run(2);
+  run.tally.show_output = show_output;
+  run.play({completed(FOUR_SCENARIOS[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
+            completed(FOUR_SCENARIOS[1], ScenarioOutcome::passed(), output_bytes)});
+  return run.output.text();
 }
 
 TEST(JunitDocument, WellFormedWithTheRightCounts) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.total = 4;
-  tally.filtered_out = 1;
+  RecordedRun<JunitReporter> run(4);
+  run.tally.filtered_out = 1;
   ScenarioDescriptor ignored = FOUR_SCENARIOS[3];
   ignored.ignore = true;
-  reporter.run_start(4, std::nullopt);
-  report_test::play_results(
-      reporter, tally,
-      {completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "", std::chrono::milliseconds(40)),
-       completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "boom\n"),
-       completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "late", std::chrono::seconds(130)),
-       completed(ignored, ScenarioOutcome::ignored())});
-  reporter.run_finish(tally);
+  run.play({completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "", std::chrono::milliseconds(40)),
+            completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "boom\n"),
+            completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "late", std::chrono::seconds(130)),
+            completed(ignored, ScenarioOutcome::ignored())});
 
-  const Document document = parse(output.text());
-  ASSERT_NE(document, nullptr) << output.text();
+  const Document document = parse(run.output.text());
+  ASSERT_NE(document, nullptr) << run.output.text();
   const xmlNode* root = xmlDocGetRootElement(document.get());
   EXPECT_EQ(name_of(root), "testsuites");
   const std::vector<const xmlNode*> suites = elements(root, "testsuite");
@@ -163,12 +149,12 @@ TEST(JunitDocument, CharactersXmlCannotCarryArriveAsReplacementCharacters) {
   for (const auto& c : cases) {
     const std::string text = document_for(c.bytes, c.bytes, true);
     const Document document = parse(text);
-    ASSERT_NE(document, nullptr) << testing::PrintToString(text);
+    ASSERT_NE(document, nullptr) << ::testing::PrintToString(text);
     const std::vector<const xmlNode*> cases_read =
         elements(elements(xmlDocGetRootElement(document.get()), "testsuite")[0], "testcase");
-    EXPECT_EQ(content(elements(cases_read[0], "system-out")[0]), c.output_read) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(content(elements(cases_read[0], "system-out")[0]), c.output_read) << ::testing::PrintToString(c.bytes);
     EXPECT_EQ(attribute(elements(cases_read[0], "failure")[0], "message"), c.message_read)
-        << testing::PrintToString(c.bytes);
+        << ::testing::PrintToString(c.bytes);
   }
 }
 
@@ -185,10 +171,10 @@ TEST(JunitDocument, ArbitraryBytesKeepTheDocumentWellFormed) {
     for (std::size_t n = length(random); n > 0; --n) bytes += pieces[pick(random)];
     const std::string text = document_for(bytes, bytes, false);
     const Document document = parse(text);
-    ASSERT_NE(document, nullptr) << testing::PrintToString(text);
+    ASSERT_NE(document, nullptr) << ::testing::PrintToString(text);
     const xmlNode* testcase =
         elements(elements(xmlDocGetRootElement(document.get()), "testsuite")[0], "testcase")[0];
-    EXPECT_EQ(content(elements(testcase, "system-out")[0]), xml_char_data(bytes)) << testing::PrintToString(bytes);
+    EXPECT_EQ(content(elements(testcase, "system-out")[0]), xml_char_data(bytes)) << ::testing::PrintToString(bytes);
   }
 }
 

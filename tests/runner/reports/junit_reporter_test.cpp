@@ -12,9 +12,7 @@ namespace ssap {
 namespace {
 
 using report_test::completed;
-using report_test::FOUR_SCENARIOS;
-using report_test::play_run;
-using report_test::RecordingOutput;
+using report_test::RecordedRun;
 
 using report_test::CLEAR;
 using report_test::HANDOFF;
@@ -36,50 +34,41 @@ std::string passed_case(std::string_view name, std::string_view time = "0") {
 }
 
 TEST(JunitReporter, RunWithOneFailureIsOneLineWrittenAtTheEnd) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.total = 4;
-  reporter.run_start(4, std::nullopt);
-  reporter.long_running(STARTUP);
-  report_test::play_results(reporter, tally,
+  RecordedRun<JunitReporter> run(4);
+  run.reporter.run_start(4, std::nullopt);
+  run.reporter.long_running(STARTUP);
+  report_test::play_results(run.reporter, run.tally,
                             {completed(STARTUP, ScenarioOutcome::passed(), "quiet unless asked"),
                              completed(WRAPPER, ScenarioOutcome::failed(), "\nthread failed\nboom\n"),
                              completed(CLEAR, ScenarioOutcome::passed()),
                              completed(HANDOFF, ScenarioOutcome::passed())});
-  EXPECT_EQ(output.text(), DECLARATION);
+  EXPECT_EQ(run.output.text(), DECLARATION);
 
-  EXPECT_FALSE(reporter.run_finish(tally));
-  EXPECT_EQ(output.text(),
+  EXPECT_FALSE(run.reporter.run_finish(run.tally));
+  EXPECT_EQ(run.output.text(),
             std::string(DECLARATION) + suite_open("1", "4", "0") +
                 passed_case(STARTUP.name) +
                 "<testcase classname=\"integration\" name=\"rejects_mendrel_wrapper_agent_type\" time=\"0\">"
                 "<failure type=\"assert\"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread failed]]>&#xA;"
                 "<![CDATA[boom]]>&#xA;<![CDATA[]]></system-out></testcase>" +
                 passed_case(CLEAR.name) + passed_case(HANDOFF.name) + std::string(CLOSING));
-  EXPECT_EQ(output.writes.size(), 2U);
-  EXPECT_EQ(output.writes.back().find('\n'), output.writes.back().size() - 1);
+  EXPECT_EQ(run.output.writes.size(), 2U);
+  EXPECT_EQ(run.output.writes.back().find('\n'), run.output.writes.back().size() - 1);
 }
 
 TEST(JunitReporter, EmptySelectionHasNoTestcase) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.filtered_out = 4;
-  EXPECT_TRUE(play_run(reporter, tally, {}));
-  EXPECT_EQ(output.text(), std::string(DECLARATION) + suite_open("0", "0", "0") + std::string(CLOSING));
+  RecordedRun<JunitReporter> run;
+  run.tally.filtered_out = 4;
+  EXPECT_TRUE(run.play({}));
+  EXPECT_EQ(run.output.text(), std::string(DECLARATION) + suite_open("0", "0", "0") + std::string(CLOSING));
 }
 
 TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.total = 6;
-  tally.show_output = true;
+  RecordedRun<JunitReporter> run(6);
+  run.tally.show_output = true;
   ScenarioDescriptor ignored = HANDOFF;
   ignored.ignore = true;
-  const bool success = play_run(
-      reporter, tally,
+  const bool success = run.play(
       {completed(STARTUP, ScenarioOutcome::passed(), "said <?hi?>", std::chrono::milliseconds(1500)),
        completed(CLEAR, ScenarioOutcome::passed(), {}, std::chrono::microseconds(250)),
        completed(WRAPPER, ScenarioOutcome::failed_with_reason("expected \"x\" & <y>\nat here"), "",
@@ -88,7 +77,7 @@ TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
        completed(CLEAR, ScenarioOutcome::time_limit_failed(), "never shown", std::chrono::seconds(125)),
        completed(ignored, ScenarioOutcome::ignored())});
   EXPECT_FALSE(success);
-  EXPECT_EQ(output.text(),
+  EXPECT_EQ(run.output.text(),
             std::string(DECLARATION) + suite_open("3", "6", "1") +
                 "<testcase classname=\"integration\" name=\"emits_auto_pick_on_clean_startup\" time=\"1.5\">"
                 "<system-out><![CDATA[said <]]><![CDATA[?hi?>]]></system-out></testcase>" +
@@ -105,15 +94,12 @@ TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
 }
 
 TEST(JunitReporter, ReporterIsEmptiedByTheDocument) {
-  RecordingOutput output;
-  JunitReporter reporter(output);
-  RunTally tally;
-  tally.total = 1;
-  play_run(reporter, tally, {completed(STARTUP, ScenarioOutcome::passed())});
-  output.writes.clear();
+  RecordedRun<JunitReporter> run(1);
+  run.play({completed(STARTUP, ScenarioOutcome::passed())});
+  run.output.writes.clear();
   RunTally next;
-  EXPECT_TRUE(reporter.run_finish(next));
-  EXPECT_EQ(output.text(), suite_open("0", "0", "0") + std::string(CLOSING));
+  EXPECT_TRUE(run.reporter.run_finish(next));
+  EXPECT_EQ(run.output.text(), suite_open("0", "0", "0") + std::string(CLOSING));
 }
 
 TEST(JunitNames, FollowTheKindOfTheScenario) {

@@ -10,6 +10,7 @@
 
 #include "runner/reports/output.h"
 #include "runner/reports/reporter.h"
+#include "tests/support/described_scenario.h"
 
 namespace ssap::report_test {
 
@@ -33,15 +34,7 @@ class RecordingOutput final : public Output {
 
 inline ScenarioDescriptor integration_scenario(std::string_view name, std::string_view source_path,
                                                std::uint64_t line) {
-  ScenarioDescriptor descriptor;
-  descriptor.name = name;
-  descriptor.source_path = source_path;
-  descriptor.start_line = line;
-  descriptor.start_col = 6;
-  descriptor.end_line = line;
-  descriptor.end_col = 6 + name.size();
-  descriptor.kind = ScenarioKind::Integration;
-  return descriptor;
+  return testing::described_scenario(name, source_path, line, 6, ScenarioKind::Integration);
 }
 
 // The four scenarios in their stored order, with made-up positions.
@@ -88,5 +81,19 @@ inline bool play_run(Reporter& reporter, RunTally& tally, const std::vector<Comp
   play_results(reporter, tally, results);
   return reporter.run_finish(tally);
 }
+
+// A reporter of type `R` writing to a RecordingOutput, and the tally of its
+// run, which starts with `total` scenarios planned.
+template <class R>
+struct RecordedRun {
+  explicit RecordedRun(std::size_t total = 0) { tally.total = total; }
+
+  // Plays `results` as a whole run; answers what run_finish answered.
+  bool play(const std::vector<CompletedScenario>& results) { return play_run(reporter, tally, results); }
+
+  RecordingOutput output;
+  R reporter{output};
+  RunTally tally;
+};
 
 }  // namespace ssap::report_test

@@ -13,19 +13,12 @@
 #include "runner/reports/tally.h"
 #include "runner/terminal/color_mechanism.h"
 #include "tests/doubles/string_output.h"
+#include "tests/support/described_scenario.h"
 
 namespace ssap::testing {
 
 inline ScenarioDescriptor scenario(std::string_view name, ScenarioKind kind = ScenarioKind::Integration) {
-  ScenarioDescriptor descriptor;
-  descriptor.name = name;
-  descriptor.source_path = "scenarios/fixture.cpp";
-  descriptor.start_line = 10;
-  descriptor.start_col = 6;
-  descriptor.end_line = 10;
-  descriptor.end_col = 6 + name.size();
-  descriptor.kind = kind;
-  return descriptor;
+  return described_scenario(name, "scenarios/fixture.cpp", 10, 6, kind);
 }
 
 // The program's four scenarios, in stored order.

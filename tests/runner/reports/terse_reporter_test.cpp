@@ -2,6 +2,7 @@
 
 #include <deque>
 #include <string>
+#include <string_view>
 
 #include "runner/reports/terse_reporter.h"
 #include "tests/runner/reports/report_fixture.h"
@@ -14,6 +15,24 @@ std::string summary(std::size_t passed, std::size_t failed, std::size_t ignored 
          " passed; " + std::to_string(failed) + " failed; " + std::to_string(ignored) +
          " ignored; 0 measured; 0 filtered out; finished in 0.53s\n\n";
 }
+
+// `count` scenarios named `prefix` followed by their number.
+class NumberedScenarios {
+ public:
+  NumberedScenarios(std::string_view prefix, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) {
+      names_.push_back(std::string(prefix) + std::to_string(i));
+      descriptors_.push_back(scenario(names_.back()));
+    }
+  }
+  std::size_t size() const { return descriptors_.size(); }
+  const ScenarioDescriptor& operator[](std::size_t i) const { return descriptors_[i]; }
+
+ private:
+  // Deques, as the descriptors point into the names and the run into both.
+  std::deque<std::string> names_;
+  std::deque<ScenarioDescriptor> descriptors_;
+};
 
 TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
   StringOutput output;
@@ -72,18 +91,14 @@ TEST(TerseReport, FailureAtTheStartOfALineWritesNoProgressMark) {
 }
 
 TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
-  constexpr std::size_t COUNT = 200;
-  std::deque<ScenarioDescriptor> many;
-  std::deque<std::string> names;
+  const NumberedScenarios many("scenario_", 200);
   StringOutput output;
   TerseReporter reporter(output, false, true);
   DrivenRun run(reporter, output);
-  run.event(event::Planned{COUNT, std::nullopt});
-  for (std::size_t i = 0; i < COUNT; ++i) {
-    names.push_back("scenario_" + std::to_string(i));
-    many.push_back(scenario(names.back()));
+  run.event(event::Planned{many.size(), std::nullopt});
+  for (std::size_t i = 0; i < many.size(); ++i) {
     // One ignored mark among them counts like a dot.
-    run.event(finished(many.back(), i == 100 ? ScenarioOutcome::ignored() : ScenarioOutcome::passed()));
+    run.event(finished(many[i], i == 100 ? ScenarioOutcome::ignored() : ScenarioOutcome::passed()));
   }
   EXPECT_TRUE(run.finish());
   const std::string expected = "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" + std::string(13, '.') +
@@ -92,17 +107,13 @@ TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
 }
 
 TEST(TerseReport, LineAfterAFailureHoldsEightySevenMarksAgain) {
-  constexpr std::size_t COUNT = 91;
-  std::deque<ScenarioDescriptor> many;
-  std::deque<std::string> names;
+  const NumberedScenarios many("s", 91);
   StringOutput output;
   TerseReporter reporter(output, false, true);
   DrivenRun run(reporter, output);
-  run.event(event::Planned{COUNT, std::nullopt});
-  for (std::size_t i = 0; i < COUNT; ++i) {
-    names.push_back("s" + std::to_string(i));
-    many.push_back(scenario(names.back()));
-    run.event(finished(many.back(), i == 3 ? ScenarioOutcome::failed() : ScenarioOutcome::passed()));
+  run.event(event::Planned{many.size(), std::nullopt});
+  for (std::size_t i = 0; i < many.size(); ++i) {
+    run.event(finished(many[i], i == 3 ? ScenarioOutcome::failed() : ScenarioOutcome::passed()));
   }
   EXPECT_FALSE(run.finish());
   EXPECT_EQ(output.text(), "\nrunning 91 tests\n... 3/91\ns3 --- FAILED\n" + std::string(87, '.') + " 91/91\n" +
