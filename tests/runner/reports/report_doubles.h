@@ -75,21 +75,19 @@ inline void play_results(Reporter& reporter, RunTally& tally, const std::vector<
   }
 }
 
-// A whole run; `tally` must hold total and filtered_out.
-inline bool play_run(Reporter& reporter, RunTally& tally, const std::vector<CompletedScenario>& results) {
-  reporter.run_start(tally.total, std::nullopt);
-  play_results(reporter, tally, results);
-  return reporter.run_finish(tally);
-}
-
 // A reporter of type `R` writing to a RecordingOutput, and the tally of its
 // run, which starts with `total` scenarios planned.
 template <class R>
 struct RecordedRun {
   explicit RecordedRun(std::size_t total = 0) { tally.total = total; }
 
-  // Plays `results` as a whole run; answers what run_finish answered.
-  bool play(const std::vector<CompletedScenario>& results) { return play_run(reporter, tally, results); }
+  // Plays `results` as a whole run, after the test has set the tally's
+  // filtered_out if it needs one; answers what run_finish answered.
+  bool play(const std::vector<CompletedScenario>& results) {
+    reporter.run_start(tally.total, std::nullopt);
+    play_results(reporter, tally, results);
+    return reporter.run_finish(tally);
+  }
 
   RecordingOutput output;
   R reporter{output};
