@@ -24,13 +24,14 @@ void fail_non_recoverable(std::string message, SourceLocation location) {
   // Both streams stay held until the abort, so no other thread's output can
   // come between the captured bytes, the message and the end.
   platform::hold_standard_streams();
-  if (const std::shared_ptr<CaptureBuffer> capture = set_current_capture(nullptr)) {
+  if (const CaptureBuffer* capture = current_capture()) {
     try {
       platform::write_stdout(capture->contents());
     } catch (...) {
       // Standard output refused the bytes; the message below still goes out.
     }
   }
+  const CaptureScope uncaptured(nullptr);
   report_abnormal_end(message, location);
   std::abort();
 }

@@ -57,7 +57,7 @@ std::string_view decimal(std::uint64_t value, std::array<char, 24>& storage) {
 std::atomic<bool> g_note_written{false};
 
 void write_out(std::string_view bytes) {
-  if (const auto& capture = current_capture()) {
+  if (CaptureBuffer* capture = current_capture()) {
     capture->append(bytes);
   } else {
     platform::write_stderr(bytes);

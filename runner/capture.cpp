@@ -3,7 +3,10 @@
 namespace ssap {
 
 namespace {
-thread_local std::shared_ptr<CaptureBuffer> t_current_capture;
+// Thread-locals here hold nothing with a destructor: mingw-w64's emulated
+// thread-local storage frees a thread's variables before it runs their
+// destructors, which then work on freed memory as the thread ends.
+thread_local const CaptureScope* t_scope = nullptr;
 }  // namespace
 
 void CaptureBuffer::append(std::string_view bytes) {
@@ -16,11 +19,17 @@ std::string CaptureBuffer::contents() const {
   return bytes_;
 }
 
-const std::shared_ptr<CaptureBuffer>& current_capture() noexcept { return t_current_capture; }
+CaptureScope::CaptureScope(std::shared_ptr<CaptureBuffer> capture) noexcept
+    : capture_(std::move(capture)), replaced_(t_scope) {
+  t_scope = this;
+}
 
-std::shared_ptr<CaptureBuffer> set_current_capture(std::shared_ptr<CaptureBuffer> capture) noexcept {
-  t_current_capture.swap(capture);
-  return capture;
+CaptureScope::~CaptureScope() { t_scope = replaced_; }
+
+CaptureBuffer* current_capture() noexcept { return t_scope != nullptr ? t_scope->capture().get() : nullptr; }
+
+std::shared_ptr<CaptureBuffer> share_current_capture() noexcept {
+  return t_scope != nullptr ? t_scope->capture() : nullptr;
 }
 
 }  // namespace ssap

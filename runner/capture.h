@@ -23,12 +23,29 @@ class CaptureBuffer {
   std::string bytes_;
 };
 
-// The calling thread's capture; null when its output is not captured.
-const std::shared_ptr<CaptureBuffer>& current_capture() noexcept;
+// The calling thread's capture; null when its output is not captured. The
+// CaptureScope that made it current keeps it alive meanwhile.
+CaptureBuffer* current_capture() noexcept;
 
-// Makes `capture` the calling thread's capture (null ends capturing) and
-// returns the one it replaces.
-std::shared_ptr<CaptureBuffer> set_current_capture(std::shared_ptr<CaptureBuffer> capture) noexcept;
+// Shared ownership of the calling thread's capture (null when there is none),
+// for a thread that is to write into it as well.
+std::shared_ptr<CaptureBuffer> share_current_capture() noexcept;
+
+// Makes `capture` the calling thread's capture (null: none) while the scope
+// lives, then puts back the one it replaced. Scopes nest on their thread.
+class CaptureScope {
+ public:
+  explicit CaptureScope(std::shared_ptr<CaptureBuffer> capture) noexcept;
+  ~CaptureScope();
+  CaptureScope(const CaptureScope&) = delete;
+  CaptureScope& operator=(const CaptureScope&) = delete;
+
+  const std::shared_ptr<CaptureBuffer>& capture() const noexcept { return capture_; }
+
+ private:
+  std::shared_ptr<CaptureBuffer> capture_;
+  const CaptureScope* replaced_;
+};
 
 // Routes std::cout, std::cerr and std::clog through the current capture of
 // whichever thread writes; threads without one write to the original

@@ -20,7 +20,7 @@ class DispatchingStreambuf : public std::streambuf {
   int_type overflow(int_type ch) override {
     if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
     const char byte = traits_type::to_char_type(ch);
-    if (const auto& capture = current_capture()) {
+    if (CaptureBuffer* capture = current_capture()) {
       capture->append(std::string_view(&byte, 1));
       return ch;
     }
@@ -28,7 +28,7 @@ class DispatchingStreambuf : public std::streambuf {
   }
 
   std::streamsize xsputn(const char* bytes, std::streamsize count) override {
-    if (const auto& capture = current_capture()) {
+    if (CaptureBuffer* capture = current_capture()) {
       capture->append(std::string_view(bytes, static_cast<std::size_t>(count)));
       return count;
     }

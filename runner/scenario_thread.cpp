@@ -7,11 +7,10 @@ namespace ssap {
 
 ScenarioThread::ScenarioThread(std::function<void()> body, SourceLocation started_at)
     : ended_abnormally_(std::make_shared<bool>(false)) {
-  thread_ = std::thread([capture = current_capture(), body = std::move(body), started_at,
+  thread_ = std::thread([capture = share_current_capture(), body = std::move(body), started_at,
                          ended_abnormally = ended_abnormally_] {
-    set_current_capture(capture);
+    const CaptureScope scope(capture);
     *ended_abnormally = run_guarded(body, started_at).is_abnormal();
-    set_current_capture(nullptr);
   });
 }
 

@@ -13,7 +13,6 @@ namespace ssap {
 CompletedScenario run_scenario_body(std::size_t run_index, const ScenarioDescriptor& descriptor, bool no_capture,
                                     const std::optional<TimeOptions>& time_options) {
   const auto capture = no_capture ? nullptr : std::make_shared<CaptureBuffer>();
-  const auto previous_capture = set_current_capture(capture);
 
   std::optional<std::chrono::steady_clock::time_point> started;
   if (time_options) started = std::chrono::steady_clock::now();
@@ -25,13 +24,14 @@ CompletedScenario run_scenario_body(std::size_t run_index, const ScenarioDescrip
   const std::string source_path(descriptor.source_path);
   const SourceLocation scenario_place{source_path.c_str(), static_cast<std::uint32_t>(descriptor.start_line),
                                       static_cast<std::uint32_t>(descriptor.start_col)};
-  BodyEnd end = run_guarded([&] { returned_failure = descriptor.entry(); }, scenario_place);
+  BodyEnd end = [&] {
+    const CaptureScope scope(capture);
+    return run_guarded([&] { returned_failure = descriptor.entry(); }, scenario_place);
+  }();
   if (!end.is_abnormal() && returned_failure) end = {BodyEnd::Kind::Failed, std::move(*returned_failure)};
 
   std::optional<Duration> exec_time;
   if (started) exec_time = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - *started);
-
-  set_current_capture(previous_capture);
 
   ScenarioOutcome outcome =
       apply_time_limit(judge_end(descriptor, end), descriptor.kind, exec_time, time_options);

@@ -3,10 +3,12 @@
 namespace ssap {
 
 namespace {
-thread_local std::string t_thread_name;
+// A view, not a string: a thread-local with a destructor is not safe on
+// mingw-w64 (see capture.cpp).
+thread_local std::string_view t_thread_name;
 }  // namespace
 
-void set_thread_name(std::string name) { t_thread_name = std::move(name); }
+void set_thread_name(std::string_view name) noexcept { t_thread_name = name; }
 
 std::string_view thread_name() noexcept {
   if (t_thread_name.empty()) return UNNAMED_THREAD;

@@ -3,15 +3,15 @@
 // unnamed-thread marker on every other thread.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 namespace ssap {
 
 inline constexpr std::string_view UNNAMED_THREAD = "<unnamed>";
 
-// Names the calling thread for the rest of its life.
-void set_thread_name(std::string name);
+// Names the calling thread from now on. The name is not copied: it must stay
+// valid for as long as the thread may report under it.
+void set_thread_name(std::string_view name) noexcept;
 
 // The calling thread's name, or UNNAMED_THREAD.
 std::string_view thread_name() noexcept;

@@ -3,6 +3,8 @@
 #include <iostream>
 #include <regex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/stdio.h"
@@ -97,11 +99,12 @@ TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
 
 TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
   const auto buffer = std::make_shared<CaptureBuffer>();
-  const auto previous = set_current_capture(buffer);
-  set_thread_name("some_scenario");
-  EXPECT_THROW(fail("the check failed"), AbnormalEnd);
-  set_thread_name("");
-  set_current_capture(previous);
+  {
+    const CaptureScope scope(buffer);
+    set_thread_name("some_scenario");
+    EXPECT_THROW(fail("the check failed"), AbnormalEnd);
+    set_thread_name("");
+  }
   const std::regex message(
       "\nthread 'some_scenario' \\([0-9]+\\) failed at tests/runner/capture_test\\.cpp:[0-9]+:[0-9]+:\n"
       "the check failed\n"
@@ -109,12 +112,46 @@ TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
   EXPECT_TRUE(std::regex_match(buffer->contents(), message)) << buffer->contents();
 }
 
+// Named, capturing threads that fail and end while others still write: a
+// thread's own state released after its storage was gone (as mingw-w64's
+// emulated thread-locals once did) shows here as a crash or lost bytes.
+TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
+  constexpr int ROUNDS = 150;
+  constexpr int THREADS = 4;
+  const auto buffer = std::make_shared<CaptureBuffer>();
+  for (int round = 0; round < ROUNDS; ++round) {
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t) {
+      threads.emplace_back([&buffer] {
+        const std::string name = "a scenario with a name too long to fit in place";
+        set_thread_name(name);
+        const CaptureScope scope(buffer);
+        std::cout << "line\n";
+        try {
+          fail("gave up");
+        } catch (const AbnormalEnd&) {
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+  }
+  const std::string contents = buffer->contents();
+  std::size_t lines = 0;
+  std::size_t messages = 0;
+  for (std::size_t at = contents.find("line\n"); at != std::string::npos; at = contents.find("line\n", at + 1)) ++lines;
+  const std::string header = "\nthread 'a scenario with a name too long to fit in place' (";
+  for (std::size_t at = contents.find(header); at != std::string::npos; at = contents.find(header, at + 1)) ++messages;
+  EXPECT_EQ(lines, static_cast<std::size_t>(ROUNDS * THREADS));
+  EXPECT_EQ(messages, static_cast<std::size_t>(ROUNDS * THREADS));
+}
+
 TEST_F(Capture, AMessageLongerThanTheComposingBufferArrivesWhole) {
   const auto buffer = std::make_shared<CaptureBuffer>();
-  const auto previous = set_current_capture(buffer);
   const std::string long_message(3000, 'x');
-  EXPECT_THROW(fail(long_message), AbnormalEnd);
-  set_current_capture(previous);
+  {
+    const CaptureScope scope(buffer);
+    EXPECT_THROW(fail(long_message), AbnormalEnd);
+  }
   EXPECT_NE(buffer->contents().find(":\n" + long_message + "\n"), std::string::npos);
 }
 
