@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <iostream>
 #include <regex>
 #include <stdexcept>
@@ -112,12 +113,18 @@ TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
   EXPECT_TRUE(std::regex_match(buffer->contents(), message)) << buffer->contents();
 }
 
-// Named, capturing threads that fail and end while others still write: a
-// thread's own state released after its storage was gone (as mingw-w64's
-// emulated thread-locals once did) shows here as a crash or lost bytes.
+// Named, capturing threads that fail and end while another thread keeps
+// taking and filling small blocks of memory: a thread's own state released
+// after its storage was freed (as mingw-w64's emulated thread-locals once
+// were) then reads those bytes, and the test crashes or loses output.
 TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
   constexpr int ROUNDS = 150;
   constexpr int THREADS = 4;
+  std::atomic<bool> done{false};
+  std::thread churn([&done] {
+    std::vector<std::string> held(64);
+    for (std::size_t i = 0; !done.load(); ++i) held[i % held.size()] = std::string(16 + i % 48, 'x');
+  });
   const auto buffer = std::make_shared<CaptureBuffer>();
   for (int round = 0; round < ROUNDS; ++round) {
     std::vector<std::thread> threads;
@@ -135,6 +142,8 @@ TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
     }
     for (std::thread& thread : threads) thread.join();
   }
+  done = true;
+  churn.join();
   const std::string contents = buffer->contents();
   std::size_t lines = 0;
   std::size_t messages = 0;
