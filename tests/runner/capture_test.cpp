@@ -40,6 +40,13 @@ std::optional<std::string> helper_fails() {
   return std::nullopt;
 }
 
+// How often `piece` occurs in `text`, overlaps included.
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
+  return count;
+}
+
 constexpr int WRITERS = 4;
 constexpr int LINES_EACH = 20000;
 
@@ -88,11 +95,7 @@ TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
   const CompletedScenario result = run_scenario_body(0, scenario("lots", writes_a_lot), false, std::nullopt);
   for (int w = 0; w < WRITERS; ++w) {
     const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
-    std::size_t count = 0;
-    for (std::size_t at = result.output.find(line); at != std::string::npos; at = result.output.find(line, at + 1)) {
-      ++count;
-    }
-    EXPECT_EQ(count, static_cast<std::size_t>(LINES_EACH)) << "writer " << w;
+    EXPECT_EQ(occurrences(result.output, line), static_cast<std::size_t>(LINES_EACH)) << "writer " << w;
   }
   EXPECT_EQ(result.output.size(), static_cast<std::size_t>(WRITERS * LINES_EACH) *
                                       std::string("writer 0 says a fairly long line of text\n").size());
@@ -145,13 +148,9 @@ TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
   done = true;
   churn.join();
   const std::string contents = buffer->contents();
-  std::size_t lines = 0;
-  std::size_t messages = 0;
-  for (std::size_t at = contents.find("line\n"); at != std::string::npos; at = contents.find("line\n", at + 1)) ++lines;
-  const std::string header = "\nthread 'a scenario with a name too long to fit in place' (";
-  for (std::size_t at = contents.find(header); at != std::string::npos; at = contents.find(header, at + 1)) ++messages;
-  EXPECT_EQ(lines, static_cast<std::size_t>(ROUNDS * THREADS));
-  EXPECT_EQ(messages, static_cast<std::size_t>(ROUNDS * THREADS));
+  EXPECT_EQ(occurrences(contents, "line\n"), static_cast<std::size_t>(ROUNDS * THREADS));
+  EXPECT_EQ(occurrences(contents, "\nthread 'a scenario with a name too long to fit in place' ("),
+            static_cast<std::size_t>(ROUNDS * THREADS));
 }
 
 TEST_F(Capture, AMessageLongerThanTheComposingBufferArrivesWhole) {
