@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/os_error.h"
 #include "platform/page_memory.h"
 
 namespace platform {
@@ -15,6 +16,10 @@ constexpr std::size_t FIRST_COMMIT = 64 * 1024;
 // Address space is plentiful on 64-bit systems: one reservation holds any
 // ordinary output, so the bytes never move.
 constexpr std::size_t RESERVATION = std::size_t{4} << 30;
+
+[[noreturn]] void refused(const pages::Refusal& refusal) {
+  throw MemoryRefused(OsError(refusal.call, refusal.code).what());
+}
 
 std::size_t round_up(std::size_t bytes) {
   const std::size_t unit = pages::granularity();
@@ -73,24 +78,25 @@ std::span<char> ByteBuffer::spare(std::size_t wanted) {
 }
 
 void ByteBuffer::grow(std::size_t committed) {
+  pages::Refusal refusal;
   if (committed <= reserved_) {
-    if (!pages::commit(data_ + committed_, committed - committed_)) throw std::bad_alloc();
+    if (!pages::commit(data_ + committed_, committed - committed_, refusal)) refused(refusal);
     committed_ = committed;
     return;
   }
   // Past the reservation (or at the start): a new one, and the bytes held
   // so far move there once.
   std::size_t reserved = round_up(std::max({RESERVATION, reserved_ * 2, committed}));
-  void* start = pages::reserve(reserved);
+  void* start = pages::reserve(reserved, refusal);
   if (start == nullptr) {
     // A limit on address space: reserve no more than is needed now.
     reserved = committed;
-    start = pages::reserve(reserved);
+    start = pages::reserve(reserved, refusal);
   }
-  if (start == nullptr) throw std::bad_alloc();
-  if (!pages::commit(start, committed)) {
+  if (start == nullptr) refused(refusal);
+  if (!pages::commit(start, committed, refusal)) {
     pages::release(start, reserved);
-    throw std::bad_alloc();
+    refused(refusal);
   }
   if (size_ > 0) std::memcpy(start, data_, size_);
   const std::size_t size = size_;

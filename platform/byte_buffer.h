@@ -9,10 +9,23 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace platform {
+
+// The system would not give a buffer more memory: an allocation failure
+// whose text names the call that refused and the system's error.
+class MemoryRefused : public std::bad_alloc {
+ public:
+  explicit MemoryRefused(std::string text) : text_(std::move(text)) {}
+  const char* what() const noexcept override { return text_.c_str(); }
+
+ private:
+  std::string text_;
+};
 
 class ByteBuffer {
  public:
@@ -24,7 +37,8 @@ class ByteBuffer {
   ~ByteBuffer();
 
   // Writable room of `wanted` bytes after the bytes held, its pages present.
-  // Throws std::bad_alloc when the system has no more memory.
+  // Throws MemoryRefused when the system has no more memory, std::bad_alloc
+  // when the size cannot be represented.
   std::span<char> spare(std::size_t wanted);
   // Counts `written` bytes of the room as held.
   void commit(std::size_t written) noexcept { size_ += written; }

@@ -23,10 +23,16 @@ std::size_t granularity() noexcept { return system_info().dwAllocationGranularit
 
 std::size_t page_size() noexcept { return system_info().dwPageSize; }
 
-void* reserve(std::size_t bytes) noexcept { return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS); }
+void* reserve(std::size_t bytes, Refusal& refusal) noexcept {
+  void* start = ::VirtualAlloc(nullptr, bytes, MEM_RESERVE, PAGE_NOACCESS);
+  if (start == nullptr) refusal = {"VirtualAlloc(MEM_RESERVE)", static_cast<int>(::GetLastError())};
+  return start;
+}
 
-bool commit(void* start, std::size_t bytes) noexcept {
-  return ::VirtualAlloc(start, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr;
+bool commit(void* start, std::size_t bytes, Refusal& refusal) noexcept {
+  if (::VirtualAlloc(start, bytes, MEM_COMMIT, PAGE_READWRITE) != nullptr) return true;
+  refusal = {"VirtualAlloc(MEM_COMMIT)", static_cast<int>(::GetLastError())};
+  return false;
 }
 
 void release(void* start, std::size_t) noexcept { ::VirtualFree(start, 0, MEM_RELEASE); }

@@ -6,8 +6,9 @@
 
 int main(int argc, char** argv) {
   const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY);
-  // A run that stopped early has left its running scenarios behind; their
-  // hook processes and sandbox homes must not outlive the process.
-  ssap::scenario_holdings().release_abandoned(ssap::ABANDONED_HOME_GRACE);
+  // A run that stopped early has left its running scenarios behind, and a
+  // deletion may have failed; no hook process or sandbox home may outlive
+  // the process.
+  ssap::scenario_holdings().release_remaining(ssap::ABANDONED_HOME_GRACE);
   return status;
 }

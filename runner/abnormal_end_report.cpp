@@ -4,7 +4,6 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
-#include <vector>
 
 #include "platform/backtrace.h"
 #include "platform/stdio.h"
@@ -18,34 +17,34 @@ namespace ssap {
 namespace {
 
 // Messages from several threads must not interleave on a shared stream, so
-// each is composed here first and handed on with one write. Pieces that do
-// not fit are written one by one instead.
+// each is composed here first and handed on with one write; a message too
+// long for the buffer goes out in several. Nothing here takes memory from
+// the heap: the message of a failure for want of memory gets out too.
 class MessageComposer {
  public:
+  explicit MessageComposer(void (*write)(std::string_view)) noexcept : write_(write) {}
+
   void add(std::string_view piece) {
-    pieces_.push_back(piece);
-    if (fits_ && used_ + piece.size() <= buffer_.size()) {
-      std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
-      used_ += piece.size();
-    } else {
-      fits_ = false;
+    if (used_ + piece.size() > buffer_.size()) {
+      flush();
+      if (piece.size() > buffer_.size()) {
+        write_(piece);
+        return;
+      }
     }
+    std::memcpy(buffer_.data() + used_, piece.data(), piece.size());
+    used_ += piece.size();
   }
 
-  template <class Write>
-  void write_to(Write&& write) const {
-    if (fits_) {
-      write(std::string_view(buffer_.data(), used_));
-    } else {
-      for (const std::string_view piece : pieces_) write(piece);
-    }
+  void flush() {
+    if (used_ > 0) write_(std::string_view(buffer_.data(), used_));
+    used_ = 0;
   }
 
  private:
+  void (*write_)(std::string_view);
   std::array<char, 512> buffer_{};
   std::size_t used_ = 0;
-  bool fits_ = true;
-  std::vector<std::string_view> pieces_;
 };
 
 // A decimal number in caller-owned storage, which must outlive the composer.
@@ -75,11 +74,18 @@ bool backtrace_enabled() {
 }
 
 void report_abnormal_end(std::string_view message, const SourceLocation& location) noexcept {
+  // Before the message is begun: a first reading may fail for want of memory.
+  bool with_trace = false;
+  try {
+    with_trace = backtrace_enabled();
+  } catch (...) {
+    // Read as off; the message matters more.
+  }
   try {
     std::array<char, 24> tid_text;
     std::array<char, 24> line_text;
     std::array<char, 24> column_text;
-    MessageComposer composer;
+    MessageComposer composer(write_out);
     composer.add("\nthread '");
     composer.add(thread_name());
     composer.add("' (");
@@ -93,9 +99,8 @@ void report_abnormal_end(std::string_view message, const SourceLocation& locatio
     composer.add(":\n");
     composer.add(message);
     composer.add("\n");
-    const bool with_trace = backtrace_enabled();
     if (!with_trace && !g_note_written.exchange(true)) composer.add(BACKTRACE_NOTE);
-    composer.write_to(write_out);
+    composer.flush();
 
     if (with_trace) {
       std::string trace = "stack backtrace:\n";

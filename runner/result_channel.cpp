@@ -1,31 +1,54 @@
 #include "runner/result_channel.h"
 
+#include <string>
+#include <utility>
+
+#include "runner/guarded_call.h"
+
 namespace ssap {
 
-void ResultChannel::send(CompletedScenario result) {
+ResultChannel::ResultChannel(std::size_t capacity) { deliveries_.reserve(capacity); }
+
+void ResultChannel::deliver(Delivery delivery) noexcept {
   {
     std::lock_guard<std::mutex> guard(mutex_);
-    queue_.push_back(std::move(result));
+    // Within the room made at the start, so no memory is needed here.
+    deliveries_.push_back(std::move(delivery));
   }
   arrived_.notify_one();
 }
 
+void ResultChannel::send(CompletedScenario result) noexcept { deliver({std::move(result), nullptr}); }
+
+void ResultChannel::send_lost(std::size_t run_index, std::exception_ptr why) noexcept {
+  Delivery delivery{};
+  delivery.result.run_index = run_index;
+  delivery.lost = std::move(why);
+  deliver(std::move(delivery));
+}
+
 CompletedScenario ResultChannel::receive() {
   std::unique_lock<std::mutex> lock(mutex_);
-  arrived_.wait(lock, [this] { return !queue_.empty(); });
+  arrived_.wait(lock, [this] { return has_delivery(); });
   return take_front();
 }
 
 std::optional<CompletedScenario> ResultChannel::receive_until(std::chrono::steady_clock::time_point deadline) {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!arrived_.wait_until(lock, deadline, [this] { return !queue_.empty(); })) return std::nullopt;
+  if (!arrived_.wait_until(lock, deadline, [this] { return has_delivery(); })) return std::nullopt;
   return take_front();
 }
 
 CompletedScenario ResultChannel::take_front() {
-  CompletedScenario result = std::move(queue_.front());
-  queue_.pop_front();
-  return result;
+  Delivery& front = deliveries_[next_++];
+  if (!front.lost) return std::move(front.result);
+  try {
+    std::rethrow_exception(front.lost);
+  } catch (const std::exception& error) {
+    throw ResultLost(front.result.run_index, error.what());
+  } catch (...) {
+    throw ResultLost(front.result.run_index, std::string(NON_TEXT_FAILURE));
+  }
 }
 
 }  // namespace ssap

@@ -28,7 +28,10 @@ using Clock = std::chrono::steady_clock;
 class ScenarioStarter {
  public:
   ScenarioStarter(const RunOptions& options, const LoopSettings& settings, WorkingList list)
-      : options_(options), settings_(settings), list_(std::move(list)), channel_(std::make_shared<ResultChannel>()) {}
+      : options_(options),
+        settings_(settings),
+        list_(std::move(list)),
+        channel_(std::make_shared<ResultChannel>(list_->size())) {}
 
   // Starts the scenario at `run_index` of the working list. Its result
   // arrives on the channel; the worker thread (none when the scenario is
@@ -41,9 +44,15 @@ class ScenarioStarter {
     }
     // Everything the worker touches is its own copy or shared ownership, so
     // a worker abandoned by fail-fast never points into a finished run.
+    // A failure outside the scenario's guard (out of memory, say) still
+    // reaches the run loop, which would otherwise wait for ever.
     auto run = [run_index, list = list_, channel = channel_, no_capture = options_.no_capture,
-                time_options = options_.time_options] {
-      channel->send(run_scenario_body(run_index, (*list)[run_index], no_capture, time_options));
+                time_options = options_.time_options]() noexcept {
+      try {
+        channel->send(run_scenario_body(run_index, (*list)[run_index], no_capture, time_options));
+      } catch (...) {
+        channel->send_lost(run_index, std::current_exception());
+      }
     };
     try {
       return platform::NativeThread::start(descriptor.name, settings_.stack_size,
@@ -60,13 +69,28 @@ class ScenarioStarter {
     }
   }
 
-  ResultChannel& channel() noexcept { return *channel_; }
+  // The next result; a worker that could not deliver one ends the run with
+  // a fatal stop.
+  CompletedScenario receive() { return checked([this] { return channel_->receive(); }); }
+  std::optional<CompletedScenario> receive_until(Clock::time_point deadline) {
+    return checked([this, deadline] { return channel_->receive_until(deadline); });
+  }
 
  private:
   const RunOptions& options_;
   const LoopSettings& settings_;
   WorkingList list_;
   std::shared_ptr<ResultChannel> channel_;
+
+  template <class Receive>
+  auto checked(const Receive& receive) -> decltype(receive()) {
+    try {
+      return receive();
+    } catch (const ResultLost& lost) {
+      fail("the worker of `" + std::string((*list_)[lost.run_index()].name) +
+           "` failed without a result: " + lost.what());
+    }
+  }
 };
 
 // Joins the worker of a result that has arrived and emits its Finished
@@ -84,7 +108,7 @@ void run_one_at_a_time(const std::vector<std::size_t>& order, const WorkingList&
   for (const std::size_t run_index : order) {
     sink(event::Starting{&(*list)[run_index]});
     platform::NativeThread thread = starter.start(run_index);
-    if (!finish(starter.channel().receive(), std::move(thread), options, sink)) return;
+    if (!finish(starter.receive(), std::move(thread), options, sink)) return;
   }
 }
 
@@ -113,8 +137,7 @@ void run_in_parallel(const std::vector<std::size_t>& order, const WorkingList& l
 
     std::optional<CompletedScenario> result;
     while (!result) {
-      result = deadlines.empty() ? starter.channel().receive()
-                                 : starter.channel().receive_until(deadlines.front().at);
+      result = deadlines.empty() ? starter.receive() : starter.receive_until(deadlines.front().at);
       const Clock::time_point now = Clock::now();
       while (!deadlines.empty() && deadlines.front().at <= now) {
         if (running.contains(deadlines.front().run_index)) sink(event::LongRunning{deadlines.front().descriptor});
