@@ -18,6 +18,7 @@ enum class CreateDirResult { Created, AlreadyExists };
 CreateDirResult create_dir_exclusive(const std::string& path, bool owner_only);
 
 // Creates `path` and every missing parent; existing directories are fine.
+// Throws OsError naming the call that failed and the path.
 void create_dirs(const std::string& path);
 
 // Deletes `path` and everything below it. Symbolic links and junctions are
@@ -29,7 +30,8 @@ bool remove_tree(const std::string& path) noexcept;
 void write_file(const std::string& path, std::string_view bytes);
 
 enum class FileKind { Missing, File, Directory, Other };
-// What is at `path`, following a final symbolic link.
+// What is at `path`, following a final symbolic link. Throws OsError, naming
+// the path, when the system cannot tell.
 FileKind file_kind(const std::string& path);
 
 }  // namespace platform

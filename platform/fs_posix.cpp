@@ -102,10 +102,10 @@ void create_dirs(const std::string& path) {
     const std::string prefix = path.substr(0, pos);
     if (::mkdir(prefix.c_str(), 0777) != 0) {
       const int code = errno;
+      if (code != EEXIST) throw OsError("mkdir " + prefix, code);
       struct stat info {};
-      if (code != EEXIST || ::stat(prefix.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
-        throw OsError("mkdir " + prefix, code);
-      }
+      if (::stat(prefix.c_str(), &info) != 0) throw OsError("stat " + prefix, errno);
+      if (!S_ISDIR(info.st_mode)) throw OsError("mkdir " + prefix, code);
     }
     if (pos == std::string::npos) return;
   }
@@ -123,7 +123,10 @@ bool remove_tree(const std::string& path) noexcept {
 
 FileKind file_kind(const std::string& path) {
   struct stat info {};
-  if (::stat(path.c_str(), &info) != 0) return FileKind::Missing;
+  if (::stat(path.c_str(), &info) != 0) {
+    if (errno == ENOENT || errno == ENOTDIR) return FileKind::Missing;
+    throw OsError("stat " + path, errno);
+  }
   if (S_ISDIR(info.st_mode)) return FileKind::Directory;
   if (S_ISREG(info.st_mode)) return FileKind::File;
   return FileKind::Other;

@@ -99,9 +99,11 @@ bool remove_entry(const std::wstring& path, bool listed_as_directory) {
          complete;
 }
 
+// Throws OsError when the attributes cannot be read.
 bool is_directory(const std::wstring& path) {
   const DWORD attributes = ::GetFileAttributesW(path.c_str());
-  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+  if (attributes == INVALID_FILE_ATTRIBUTES) throw OsError("GetFileAttributesW " + narrow(path), last_error());
+  return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
 // Length of the part of `path` that names a root and cannot be created:
@@ -169,9 +171,7 @@ FileKind file_kind(const std::string& path) {
       return FileKind::Missing;
     }
     // Something held open without sharing (a page file, say) still exists.
-    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return FileKind::Missing;
-    return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? FileKind::Directory : FileKind::File;
+    return is_directory(wide) ? FileKind::Directory : FileKind::File;
   }
   if (::GetFileType(entry.get()) != FILE_TYPE_DISK) return FileKind::Other;
   BY_HANDLE_FILE_INFORMATION info{};

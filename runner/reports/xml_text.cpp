@@ -40,8 +40,8 @@ std::string xml_char_data(std::string_view bytes) {
 void append_xml_cdata(std::string& out, std::string_view bytes) {
   const std::string text = xml_char_data(bytes);
   // The text is cut into sections at each "]]>" (after its "]]"), each "<?"
-  // (after its "<") and each line end, which goes between two sections as a
-  // character reference. Empty sections are left out except the first and
+  // (after its "<") and each line feed and carriage return, which goes
+  // between two sections as a character reference. Empty sections are left out except the first and
   // the last. Working on the sections rather than on the marked-up text
   // keeps a literal "<![CDATA[" in the output from being taken for one.
   std::size_t start = 0;
@@ -63,9 +63,11 @@ void append_xml_cdata(std::string& out, std::string_view bytes) {
       close_section(i + 1);
       start = i + 1;
       i += 2;
-    } else if (text[i] == '\n') {
+    } else if (text[i] == '\n' || text[i] == '\r') {
+      // A parser turns a raw CR (and CR LF) into a line feed, so both go
+      // out as references, which it keeps.
       close_section(i);
-      out += "&#xA;";
+      out += text[i] == '\n' ? "&#xA;" : "&#xD;";
       start = ++i;
     } else {
       ++i;
@@ -84,6 +86,7 @@ void append_xml_attribute(std::string& out, std::string_view bytes) {
       case '>': out += "&gt;"; break;
       case '"': out += "&quot;"; break;
       case '\n': out += "&#xA;"; break;
+      case '\r': out += "&#xD;"; break;
       default: out += c;
     }
   }

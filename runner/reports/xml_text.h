@@ -13,12 +13,13 @@ namespace ssap {
 std::string xml_char_data(std::string_view bytes);
 
 // Appends captured output as CDATA: "]]>" and "<?" split across sections,
-// each line end as "&#xA;" between sections, empty sections dropped except
+// each line feed as "&#xA;" and each carriage return as "&#xD;" between
+// sections, empty sections dropped except
 // the first and the last. The output never adds a line end to the document.
 void append_xml_cdata(std::string& out, std::string_view bytes);
 
 // Appends the inside of a double-quoted attribute value: & < > " escaped,
-// each line end as "&#xA;".
+// each line feed as "&#xA;", each carriage return as "&#xD;".
 void append_xml_attribute(std::string& out, std::string_view bytes);
 
 }  // namespace ssap

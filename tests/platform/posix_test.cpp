@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <string>
 
+#include "platform/fs.h"
+#include "platform/os_error.h"
 #include "platform/system.h"
 #include "tests/support/scoped_env.h"
+#include "tests/support/scratch_dir.h"
 
 namespace {
 
@@ -40,6 +44,27 @@ TEST(PlatformPosix, AbsolutePathsStartAtTheRoot) {
   EXPECT_TRUE(platform::is_absolute_path("/tmp/x"));
   EXPECT_FALSE(platform::is_absolute_path("tmp/x"));
   EXPECT_FALSE(platform::is_absolute_path("C:\\x"));
+}
+
+// A link to itself exists, yet the system can tell nothing of what it
+// names: an error of its own, never taken for a missing entry or for the
+// "already exists" of the mkdir before it.
+TEST(PlatformPosix, AnEntryTheSystemCannotLookAtIsAnErrorNamingItsCall) {
+  const ssap::testing::ScratchDir scratch;
+  const std::string loop = platform::join_path(scratch.path(), "loop");
+  ASSERT_EQ(::symlink(loop.c_str(), loop.c_str()), 0);
+  const std::string expected = "stat " + loop + ": " + platform::error_text(ELOOP);
+  for (const auto& [what, call] : std::initializer_list<std::pair<const char*, void (*)(const std::string&)>>{
+           {"file_kind", [](const std::string& path) { platform::file_kind(path); }},
+           {"create_dirs", [](const std::string& path) { platform::create_dirs(platform::join_path(path, "inner")); }},
+       }) {
+    try {
+      call(loop);
+      ADD_FAILURE() << what << " succeeded";
+    } catch (const platform::OsError& error) {
+      EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << what << ": " << error.what();
+    }
+  }
 }
 
 }  // namespace

@@ -143,7 +143,8 @@ TEST(JunitDocument, CharactersXmlCannotCarryArriveAsReplacementCharacters) {
       {std::string("\0\x01\x08\x0b\x0c\x1f", 6), SIX_REPLACEMENTS, SIX_REPLACEMENTS},
       {"\xEF\xBF\xBE|\xEF\xBF\xBF", "\xEF\xBF\xBD|\xEF\xBF\xBD", "\xEF\xBF\xBD|\xEF\xBF\xBD"},
       {"bad\xFF\xC3(", "bad\xEF\xBF\xBD\xEF\xBF\xBD(", "bad\xEF\xBF\xBD\xEF\xBF\xBD("},
-      {"crlf\r\nend", "crlf\n\nend", "crlf \nend"},
+      {"crlf\r\nend", "crlf\r\nend", "crlf\r\nend"},
+      {"lone\rcr", "lone\rcr", "lone\rcr"},
       {"tab\tend", "tab\tend", "tab end"},
   };
   for (const auto& c : cases) {

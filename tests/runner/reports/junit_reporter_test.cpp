@@ -142,7 +142,8 @@ TEST(XmlText, CapturedOutputAsCdataSections) {
       {"x]]>y", "<![CDATA[x]]]]><![CDATA[>y]]>"},
       {"<?xml?>", "<![CDATA[<]]><![CDATA[?xml?>]]>"},
       {"]]>\n", "<![CDATA[]]]]><![CDATA[>]]>&#xA;<![CDATA[]]>"},
-      {"tab\tand\rcr", "<![CDATA[tab\tand\rcr]]>"},
+      {"tab\tand\rcr", "<![CDATA[tab\tand]]>&#xD;<![CDATA[cr]]>"},
+      {"crlf\r\n", "<![CDATA[crlf]]>&#xD;&#xA;<![CDATA[]]>"},
       // Output that itself holds a section start keeps it.
       {"<![CDATA[\n", "<![CDATA[<![CDATA[]]>&#xA;<![CDATA[]]>"},
       {"a\n<![CDATA[]]>\nb", "<![CDATA[a]]>&#xA;<![CDATA[<![CDATA[]]]]><![CDATA[>]]>&#xA;<![CDATA[b]]>"},
@@ -167,6 +168,7 @@ TEST(XmlText, AttributeValuesEscapeMarkupAndLineEnds) {
   } cases[] = {
       {"a & b < c > d \"e\"\nf", "a &amp; b &lt; c &gt; d &quot;e&quot;&#xA;f"},
       {"it's", "it's"},
+      {"cr\r\nlf", "cr&#xD;&#xA;lf"},
       {"\abell\xEF\xBF\xBF", "\xEF\xBF\xBD" "bell\xEF\xBF\xBD"},
       {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
