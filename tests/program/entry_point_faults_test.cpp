@@ -1,0 +1,63 @@
+// The process when a system call fails at a chosen point: a failure before
+// the entry point's guard is up, and a deletion of a home that fails once.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "fixtures/hook_command.h"
+#include "fixtures/sandbox_home.h"
+#include "fixtures/tool_location.h"
+#include "platform/fs.h"
+#include "program/entry_point.h"
+#include "tests/support/platform/fault_injection.h"
+#include "tests/support/sibling_executable.h"
+
+namespace ssap::testing {
+namespace {
+
+TEST(EntryPointFaults, AnAllocationFailureBeforeTheGuardIsAFatalStopWithAMessage) {
+  std::vector<char*> argv;
+  std::string program = "session-start-auto-pick";
+  std::string list = "--list";
+  argv.push_back(program.data());
+  argv.push_back(list.data());
+  ::testing::internal::CaptureStderr();
+  int status = 0;
+  {
+    const fault_injection::ScopedFault fault("malloc", 1, ENOMEM);
+    status = run_entry_point(static_cast<int>(argv.size()), argv.data(), Registry{});
+    EXPECT_TRUE(fault.fired());
+  }
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(status, 101);
+  EXPECT_NE(error.find("\nstd::bad_alloc\n"), std::string::npos) << error;
+}
+
+// The first deletion of a home fails once; the run passes all the same and
+// the home is deleted before the process exits.
+TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
+  const SandboxHome scratch = SandboxHome::create();
+  HookCommand runner(sibling_executable("session-start-auto-pick"), {"--test-threads", "1"});
+  runner.set_env("LD_PRELOAD", FAULT_INJECTION_LIBRARY)
+      .set_env("SSAP_FAULT_FUNCTION", "rmdir")
+      .set_env("SSAP_FAULT_AT", "1")
+      .set_env("SSAP_FAULT_ERRNO", std::to_string(EIO))
+      .remove_env(tool_location_variable())
+      .remove_env(runner_wrapper_variable());
+  for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) runner.set_env(variable, scratch.path());
+  const CapturedOutput output = runner.run();
+
+  EXPECT_EQ(output.status, 0u) << output.stdout_bytes.view() << output.stderr_bytes.view();
+  EXPECT_NE(output.stdout_bytes.view().find("test result: ok. 4 passed"), std::string::npos);
+  std::vector<std::string> left;
+  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+    left.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace ssap::testing

@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+
+#include "tests/support/platform/fault_injection.h"
+#include "tests/support/scratch_dir.h"
+
+namespace {
+
+using fault_injection::ScopedFault;
+
+bool exists(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0;
+}
+
+TEST(FaultInjection, FailsExactlyTheArmedCallWithItsError) {
+  const ssap::testing::ScratchDir scratch;
+  const ScopedFault fault("mkdir", 2, ENOSPC);
+  EXPECT_EQ(::mkdir(scratch.file("one").c_str(), 0700), 0);
+  EXPECT_FALSE(fault.fired());
+  errno = 0;
+  EXPECT_EQ(::mkdir(scratch.file("two").c_str(), 0700), -1);
+  EXPECT_EQ(errno, ENOSPC);
+  EXPECT_TRUE(fault.fired());
+  EXPECT_EQ(::mkdir(scratch.file("three").c_str(), 0700), 0);
+  EXPECT_TRUE(exists(scratch.file("one")));
+  EXPECT_FALSE(exists(scratch.file("two")));
+  EXPECT_TRUE(exists(scratch.file("three")));
+}
+
+TEST(FaultInjection, LeavesOtherFunctionsAloneAndStopsWhenDisarmed) {
+  const ssap::testing::ScratchDir scratch;
+  fault_injection::arm("rmdir", 1, EIO);
+  EXPECT_EQ(::mkdir(scratch.file("kept").c_str(), 0700), 0);
+  EXPECT_FALSE(fault_injection::fired());
+  fault_injection::disarm();
+  EXPECT_EQ(::rmdir(scratch.file("kept").c_str()), 0);
+  EXPECT_FALSE(fault_injection::fired());
+  // Arming again counts afresh.
+  const ScopedFault fault("mkdir", 1, EACCES);
+  EXPECT_EQ(::mkdir(scratch.file("refused").c_str(), 0700), -1);
+  EXPECT_EQ(errno, EACCES);
+  EXPECT_TRUE(fault.fired());
+}
+
+TEST(FaultInjection, FailedCloseStillReleasesTheDescriptor) {
+  const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  const ScopedFault fault("close", 1, EIO);
+  EXPECT_EQ(::close(fd), -1);
+  EXPECT_EQ(errno, EIO);
+  EXPECT_EQ(::fcntl(fd, F_GETFD), -1);
+  EXPECT_EQ(errno, EBADF);
+}
+
+TEST(FaultInjection, ReachesTheRuntimeThroughOperatorNewAndThreads) {
+  {
+    const ScopedFault fault("malloc", 1, ENOMEM);
+    EXPECT_THROW(static_cast<void>(std::make_unique<char[]>(100)), std::bad_alloc);
+  }
+  const ScopedFault fault("pthread_create", 1, EAGAIN);
+  try {
+    std::thread([] {}).join();
+    FAIL() << "a thread started";
+  } catch (const std::system_error& error) {
+    EXPECT_EQ(error.code().value(), EAGAIN);
+  }
+}
+
+TEST(FaultInjection, RefusesWhatItCannotInject) {
+  EXPECT_THROW(fault_injection::arm("chdir", 1, EIO), std::invalid_argument);
+  EXPECT_THROW(fault_injection::arm("read", 0, EIO), std::invalid_argument);
+  EXPECT_THROW(fault_injection::arm("read", 1, 0), std::invalid_argument);
+}
+
+}  // namespace
