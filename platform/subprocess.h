@@ -99,8 +99,9 @@ class ChildProcess {
   // Ends the child at once (POSIX: SIGKILL; Windows: exit code 1), unless
   // wait() has seen it end already. Safe while another thread waits: the
   // child's id stays its own until wait() has taken its exit code, so
-  // nothing else is ever hit.
-  void kill() noexcept;
+  // nothing else is ever hit. Answers whether the signal (Windows: the
+  // termination) was sent.
+  bool kill() noexcept;
 
   std::uint32_t id() const noexcept { return id_; }
 

@@ -280,9 +280,11 @@ std::uint32_t ChildProcess::wait() {
   return *exit_code_;
 }
 
-void ChildProcess::kill() noexcept {
+bool ChildProcess::kill() noexcept {
   const std::lock_guard<std::mutex> guard(exit_lock_);
-  if (!exit_code_) ::kill(static_cast<pid_t>(process_), SIGKILL);
+  // Once reaped, the id may already name another process.
+  if (exit_code_) return false;
+  return ::kill(static_cast<pid_t>(process_), SIGKILL) == 0;
 }
 
 }  // namespace platform

@@ -296,9 +296,10 @@ std::uint32_t ChildProcess::wait() {
   return code;
 }
 
-void ChildProcess::kill() noexcept {
+bool ChildProcess::kill() noexcept {
   const std::lock_guard<std::mutex> guard(exit_lock_);
-  if (!exit_code_) ::TerminateProcess(handle_of(process_), 1);
+  if (exit_code_) return false;
+  return ::TerminateProcess(handle_of(process_), 1) != 0;
 }
 
 }  // namespace platform

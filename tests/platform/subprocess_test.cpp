@@ -190,5 +190,51 @@ TEST(ChildProcess, PipesCarryBytesBothWays) {
   EXPECT_EQ(child.wait(), 0u);
 }
 
+// Nothing can carry a NUL into a child, nor a name that is empty or holds
+// "="; the start refuses such a command whole, naming what it refused,
+// rather than passing something else.
+TEST(ChildProcess, AnArgumentOrVariableThatCannotBePassedIsRefusedByName) {
+  const std::string nul_inside("a\0b", 3);
+  const struct {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::vector<platform::EnvChange> changes;
+    std::string named;
+  } cases[] = {
+      {"argument holding a NUL", {"fine", nul_inside}, {}, "argument"},
+      {"empty name", {}, {{"", "x"}}, "environment variable ``"},
+      {"name holding =", {}, {{"A=B", "x"}}, "environment variable `A=B`"},
+      {"name holding a NUL", {}, {{nul_inside, "x"}}, "environment variable `"},
+      {"value holding a NUL", {}, {{"SSAP_T_VALUE", nul_inside}}, "environment variable `SSAP_T_VALUE`"},
+      {"removal of a name holding =", {}, {{"A=B", std::nullopt}}, "environment variable `A=B`"},
+  };
+  for (const auto& c : cases) {
+    try {
+      platform::ChildProcess child = platform::ChildProcess::start(
+          {hook_double_path(), c.arguments, c.changes, platform::ChildStdio::Piped});
+      child.wait();
+      ADD_FAILURE() << c.what << ": the child was started";
+    } catch (const platform::OsError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.named), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+}
+
+// A child that has been waited for is never signalled again: its id may
+// already belong to another process.
+TEST(ChildProcess, KillEndsARunningChildAndLeavesAReapedOneAlone) {
+  platform::ChildProcess running = platform::ChildProcess::start(
+      {hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "sleep 600000\n"}}, platform::ChildStdio::Piped});
+  EXPECT_TRUE(running.kill());
+  EXPECT_EQ(running.wait(), platform::executable_suffix() == ".exe" ? 1u : 137u);
+  EXPECT_FALSE(running.kill()) << "signalled after it was reaped";
+
+  platform::ChildProcess ended = platform::ChildProcess::start(
+      {hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "exit 3\n"}}, platform::ChildStdio::Piped});
+  EXPECT_EQ(ended.wait(), 3u);
+  EXPECT_FALSE(ended.kill());
+  EXPECT_EQ(ended.wait(), 3u);
+}
+
 }  // namespace
 }  // namespace ssap::testing
