@@ -38,6 +38,10 @@ class NativeThread {
   // (never for no thread).
   bool join();
 
+  // The name the calling thread was started under; empty on a thread that
+  // was not started here.
+  static std::string_view current_name() noexcept;
+
  private:
   struct Handle;
   explicit NativeThread(std::unique_ptr<Handle> handle) noexcept;

@@ -3,32 +3,31 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
+#include <cstring>
 
-#include "platform/system.h"
 #include "platform/thread.h"
+#include "platform/thread_native.h"
 
-namespace platform {
+namespace platform::native_thread {
 
 namespace {
 
-struct ThreadState {
-  std::string name;
-  std::function<void()> body;
-  bool ended_abnormally = false;  // written by the thread, read after the join
-};
+static_assert(sizeof(pthread_t) <= sizeof(Id));
 
-void* thread_main(void* raw) {
-  const std::unique_ptr<std::shared_ptr<ThreadState>> passed(static_cast<std::shared_ptr<ThreadState>*>(raw));
-  const std::shared_ptr<ThreadState> state = std::move(*passed);
-  set_os_thread_name(state->name);
-  try {
-    state->body();
-  } catch (...) {
-    state->ended_abnormally = true;
-  }
-  // The body's captures go now, on this thread, while the creator may be gone.
-  state->body = nullptr;
+Id id_of(pthread_t thread) noexcept {
+  Id id = 0;
+  std::memcpy(&id, &thread, sizeof thread);
+  return id;
+}
+
+pthread_t thread_of(Id id) noexcept {
+  pthread_t thread;
+  std::memcpy(&thread, &id, sizeof thread);
+  return thread;
+}
+
+void* thread_main(void* start_argument) {
+  run(start_argument);
   return nullptr;
 }
 
@@ -61,52 +60,21 @@ class ThreadAttributes {
 
 }  // namespace
 
-struct NativeThread::Handle {
-  pthread_t thread;
-  std::shared_ptr<ThreadState> state;
-};
-
-NativeThread NativeThread::start(std::string_view name, std::size_t stack_size, std::function<void()> body) {
-  auto state = std::make_shared<ThreadState>();
-  state->name = std::string(name);
-  state->body = std::move(body);
-
+Id start(std::size_t stack_size, void* start_argument) {
   ThreadAttributes attributes;
   if (const int error = ::pthread_attr_setstacksize(attributes.get(), usable_stack_size(stack_size)); error != 0) {
     throw OsError("pthread_attr_setstacksize", error);
   }
-  // The new thread takes over this reference; it stays ours if the start fails.
-  auto passed = std::make_unique<std::shared_ptr<ThreadState>>(state);
   pthread_t thread;
-  if (const int error = ::pthread_create(&thread, attributes.get(), thread_main, passed.get()); error != 0) {
+  if (const int error = ::pthread_create(&thread, attributes.get(), thread_main, start_argument); error != 0) {
     if (error == EAGAIN) throw ThreadRefused("pthread_create", error);
     throw OsError("pthread_create", error);
   }
-  static_cast<void>(passed.release());
-  return NativeThread(std::make_unique<Handle>(Handle{thread, std::move(state)}));
+  return id_of(thread);
 }
 
-NativeThread::NativeThread(std::unique_ptr<Handle> handle) noexcept : handle_(std::move(handle)) {}
-NativeThread::NativeThread() noexcept = default;
-NativeThread::NativeThread(NativeThread&& other) noexcept = default;
+void let_go(Id thread) noexcept { ::pthread_detach(thread_of(thread)); }
 
-NativeThread& NativeThread::operator=(NativeThread&& other) noexcept {
-  if (this != &other) {
-    if (handle_) ::pthread_detach(handle_->thread);
-    handle_ = std::move(other.handle_);
-  }
-  return *this;
-}
+void join(Id thread) noexcept { ::pthread_join(thread_of(thread), nullptr); }
 
-NativeThread::~NativeThread() {
-  if (handle_) ::pthread_detach(handle_->thread);
-}
-
-bool NativeThread::join() {
-  const std::unique_ptr<Handle> handle = std::move(handle_);
-  if (!handle) return false;
-  ::pthread_join(handle->thread, nullptr);
-  return handle->state->ended_abnormally;
-}
-
-}  // namespace platform
+}  // namespace platform::native_thread

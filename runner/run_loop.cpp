@@ -15,7 +15,6 @@
 #include "runner/scenario_worker.h"
 #include "runner/selection.h"
 #include "runner/shuffle.h"
-#include "runner/thread_name.h"
 #include "runner/worker_settings.h"
 
 namespace ssap {
@@ -55,11 +54,7 @@ class ScenarioStarter {
       }
     };
     try {
-      return platform::NativeThread::start(descriptor.name, settings_.stack_size,
-                                           [run, name = std::string(descriptor.name)] {
-                                             set_thread_name(name);
-                                             run();
-                                           });
+      return platform::NativeThread::start(descriptor.name, settings_.stack_size, run);
     } catch (const platform::ThreadRefused&) {
       // No thread to be had: the scenario runs here and now instead.
       run();

@@ -1,5 +1,7 @@
 #include "runner/thread_name.h"
 
+#include "platform/thread.h"
+
 namespace ssap {
 
 namespace {
@@ -11,8 +13,9 @@ thread_local std::string_view t_thread_name;
 void set_thread_name(std::string_view name) noexcept { t_thread_name = name; }
 
 std::string_view thread_name() noexcept {
-  if (t_thread_name.empty()) return UNNAMED_THREAD;
-  return t_thread_name;
+  if (!t_thread_name.empty()) return t_thread_name;
+  if (const std::string_view started = platform::NativeThread::current_name(); !started.empty()) return started;
+  return UNNAMED_THREAD;
 }
 
 }  // namespace ssap

@@ -1,6 +1,6 @@
-// The name under which a thread appears in abnormal-end messages: the
-// scenario's name on its worker, "main" on the entry thread, and the
-// unnamed-thread marker on every other thread.
+// The name under which a thread appears in abnormal-end messages: the name
+// it was given here, else the name a NativeThread was started under (the
+// scenario's name on its worker), else the unnamed-thread marker.
 #pragma once
 
 #include <string_view>

@@ -1,0 +1,84 @@
+#include <string>
+#include <utility>
+
+#include "platform/system.h"
+#include "platform/thread.h"
+#include "platform/thread_native.h"
+
+namespace platform {
+
+namespace {
+
+struct ThreadState {
+  std::string name;
+  std::function<void()> body;
+  bool ended_abnormally = false;  // written by the thread, read after the join
+};
+
+// A view into the running thread's own state, which lives as long as the
+// thread does; a thread-local with a destructor is not safe on mingw-w64.
+thread_local std::string_view t_started_name;
+
+}  // namespace
+
+struct NativeThread::Handle {
+  native_thread::Id thread;
+  std::shared_ptr<ThreadState> state;
+};
+
+void native_thread::run(void* start_argument) noexcept {
+  const std::unique_ptr<std::shared_ptr<ThreadState>> passed(static_cast<std::shared_ptr<ThreadState>*>(start_argument));
+  const std::shared_ptr<ThreadState> state = std::move(*passed);
+  t_started_name = state->name;
+  try {
+    set_os_thread_name(state->name);
+  } catch (...) {
+    // The system's name is for debuggers only; the body runs all the same.
+  }
+  try {
+    state->body();
+  } catch (...) {
+    state->ended_abnormally = true;
+  }
+  // The body's captures go now, on this thread, while the creator may be gone.
+  state->body = nullptr;
+  t_started_name = {};
+}
+
+NativeThread NativeThread::start(std::string_view name, std::size_t stack_size, std::function<void()> body) {
+  auto state = std::make_shared<ThreadState>();
+  state->name = std::string(name);
+  state->body = std::move(body);
+  // The new thread takes over this reference; it stays ours if the start fails.
+  auto passed = std::make_unique<std::shared_ptr<ThreadState>>(state);
+  const native_thread::Id thread = native_thread::start(stack_size, passed.get());
+  static_cast<void>(passed.release());
+  return NativeThread(std::make_unique<Handle>(Handle{thread, std::move(state)}));
+}
+
+NativeThread::NativeThread(std::unique_ptr<Handle> handle) noexcept : handle_(std::move(handle)) {}
+NativeThread::NativeThread() noexcept = default;
+NativeThread::NativeThread(NativeThread&& other) noexcept = default;
+
+NativeThread& NativeThread::operator=(NativeThread&& other) noexcept {
+  if (this != &other) {
+    if (handle_) native_thread::let_go(handle_->thread);
+    handle_ = std::move(other.handle_);
+  }
+  return *this;
+}
+
+NativeThread::~NativeThread() {
+  if (handle_) native_thread::let_go(handle_->thread);
+}
+
+bool NativeThread::join() {
+  const std::unique_ptr<Handle> handle = std::move(handle_);
+  if (!handle) return false;
+  native_thread::join(handle->thread);
+  return handle->state->ended_abnormally;
+}
+
+std::string_view NativeThread::current_name() noexcept { return t_started_name; }
+
+}  // namespace platform
