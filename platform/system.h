@@ -50,7 +50,8 @@ std::string current_dir();
 bool is_absolute_path(std::string_view path);
 // Joins two path pieces with the platform's separator.
 std::string join_path(std::string_view base, std::string_view name);
-// The path of the running executable, when the system can tell it.
+// The path of the running executable; nothing where the system has no way
+// to tell it. Throws OsError when the system fails to answer.
 std::optional<std::string> executable_path();
 inline constexpr char path_separator() noexcept {
 #if defined(_WIN32)

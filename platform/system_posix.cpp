@@ -6,6 +6,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -27,6 +28,29 @@ bool valid_env_name(std::string_view name) {
          name.find('\0') == std::string_view::npos;
 }
 
+// A NUL-terminated copy of a text, on the stack when it is short.
+class CText {
+ public:
+  explicit CText(std::string_view text) {
+    if (text.size() < small_.size()) {
+      text.copy(small_.data(), text.size());
+      small_[text.size()] = '\0';
+      text_ = small_.data();
+    } else {
+      large_ = std::string(text);
+      text_ = large_.c_str();
+    }
+  }
+  CText(const CText&) = delete;
+  CText& operator=(const CText&) = delete;
+  const char* get() const noexcept { return text_; }
+
+ private:
+  std::array<char, 4096> small_;
+  std::string large_;
+  const char* text_;
+};
+
 }  // namespace
 
 std::optional<std::string> env_get_raw(std::string_view name) {
@@ -42,20 +66,23 @@ std::optional<std::string> env_get(std::string_view name) {
   return value;
 }
 
+// Restoring a variable while a failure unwinds must not fail for want of
+// memory before the system is even asked: the texts handed to it need no
+// heap memory unless they are long, and an error's text is made only once
+// the error has happened.
 void env_set(std::string_view name, std::string_view value) {
-  const std::string context = "setenv(" + std::string(name) + ")";
   if (!valid_env_name(name) || value.find('\0') != std::string_view::npos) {
-    throw OsError(context, EINVAL);
+    throw OsError("setenv(" + std::string(name) + ")", EINVAL);
   }
-  if (::setenv(std::string(name).c_str(), std::string(value).c_str(), 1) != 0) {
-    throw OsError(context, errno);
-  }
+  const CText c_name(name);
+  const CText c_value(value);
+  if (::setenv(c_name.get(), c_value.get(), 1) != 0) throw OsError("setenv(" + std::string(name) + ")", errno);
 }
 
 void env_remove(std::string_view name) {
-  const std::string context = "unsetenv(" + std::string(name) + ")";
-  if (!valid_env_name(name)) throw OsError(context, EINVAL);
-  if (::unsetenv(std::string(name).c_str()) != 0) throw OsError(context, errno);
+  if (!valid_env_name(name)) throw OsError("unsetenv(" + std::string(name) + ")", EINVAL);
+  const CText c_name(name);
+  if (::unsetenv(c_name.get()) != 0) throw OsError("unsetenv(" + std::string(name) + ")", errno);
 }
 
 std::vector<std::string> env_names() {
@@ -142,7 +169,7 @@ std::optional<std::string> executable_path() {
   std::string buffer(256, '\0');
   for (;;) {
     ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size());
-    if (length < 0) return std::nullopt;
+    if (length < 0) throw OsError("readlink /proc/self/exe", errno);
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
       return buffer;

@@ -181,7 +181,7 @@ std::optional<std::string> executable_path() {
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = ::GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
-    if (length == 0) return std::nullopt;
+    if (length == 0) throw OsError("GetModuleFileNameW", last_error());
     // A full buffer means the path was cut short.
     if (length < buffer.size()) {
       buffer.resize(length);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <charconv>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "platform/backtrace.h"
 #include "platform/stdio.h"
@@ -16,19 +18,53 @@ namespace ssap {
 
 namespace {
 
+// Where a message goes: the thread's capture, or standard error when it has
+// none. A capture that cannot take the bytes (for want of memory) leaves
+// them, and every later piece, to standard error, so that no message is
+// lost; finish() then says why.
+class MessageTarget {
+ public:
+  void write(std::string_view bytes) {
+    if (capture_ != nullptr) {
+      try {
+        capture_->append(bytes);
+        return;
+      } catch (const std::exception& error) {
+        capture_ = nullptr;
+        // Kept here: the exception, and its text, are gone after the catch.
+        const std::string_view why = error.what();
+        refusal_length_ = why.copy(refusal_.data(), refusal_.size());
+      }
+    }
+    platform::write_stderr(bytes);
+  }
+
+  void finish() {
+    if (refusal_length_ == 0) return;
+    platform::write_stderr("note: the message above could not be captured: ");
+    platform::write_stderr(std::string_view(refusal_.data(), refusal_length_));
+    platform::write_stderr("\n");
+  }
+
+ private:
+  CaptureBuffer* capture_ = current_capture();
+  std::array<char, 128> refusal_{};
+  std::size_t refusal_length_ = 0;
+};
+
 // Messages from several threads must not interleave on a shared stream, so
 // each is composed here first and handed on with one write; a message too
 // long for the buffer goes out in several. Nothing here takes memory from
 // the heap: the message of a failure for want of memory gets out too.
 class MessageComposer {
  public:
-  explicit MessageComposer(void (*write)(std::string_view)) noexcept : write_(write) {}
+  explicit MessageComposer(MessageTarget& target) noexcept : target_(target) {}
 
   void add(std::string_view piece) {
     if (used_ + piece.size() > buffer_.size()) {
       flush();
       if (piece.size() > buffer_.size()) {
-        write_(piece);
+        target_.write(piece);
         return;
       }
     }
@@ -37,12 +73,12 @@ class MessageComposer {
   }
 
   void flush() {
-    if (used_ > 0) write_(std::string_view(buffer_.data(), used_));
+    if (used_ > 0) target_.write(std::string_view(buffer_.data(), used_));
     used_ = 0;
   }
 
  private:
-  void (*write_)(std::string_view);
+  MessageTarget& target_;
   std::array<char, 512> buffer_{};
   std::size_t used_ = 0;
 };
@@ -54,14 +90,6 @@ std::string_view decimal(std::uint64_t value, std::array<char, 24>& storage) {
 }
 
 std::atomic<bool> g_note_written{false};
-
-void write_out(std::string_view bytes) {
-  if (CaptureBuffer* capture = current_capture()) {
-    capture->append(bytes);
-  } else {
-    platform::write_stderr(bytes);
-  }
-}
 
 }  // namespace
 
@@ -85,7 +113,8 @@ void report_abnormal_end(std::string_view message, const SourceLocation& locatio
     std::array<char, 24> tid_text;
     std::array<char, 24> line_text;
     std::array<char, 24> column_text;
-    MessageComposer composer(write_out);
+    MessageTarget target;
+    MessageComposer composer(target);
     composer.add("\nthread '");
     composer.add(thread_name());
     composer.add("' (");
@@ -103,13 +132,18 @@ void report_abnormal_end(std::string_view message, const SourceLocation& locatio
     composer.flush();
 
     if (with_trace) {
-      std::string trace = "stack backtrace:\n";
-      std::size_t index = 0;
-      for (const std::string& frame : platform::stack_trace(1)) {
-        trace += "  " + std::to_string(index++) + ": " + frame + "\n";
+      try {
+        std::string trace = "stack backtrace:\n";
+        std::size_t index = 0;
+        for (const std::string& frame : platform::stack_trace(1)) {
+          trace += "  " + std::to_string(index++) + ": " + frame + "\n";
+        }
+        target.write(trace);
+      } catch (const std::bad_alloc&) {
+        // No trace without memory; the message is out already.
       }
-      write_out(trace);
     }
+    target.finish();
   } catch (...) {
     // Out of memory, or standard error refused the bytes: nowhere left to say it.
   }
