@@ -14,6 +14,7 @@
 //                        "lingered" to stdout before it ends
 //   link-out TARGET      make ZOR_HOME/outside a link to directory TARGET
 //   keep-file REL        add the bytes of ZOR_HOME/REL to the report
+//   hold-file PATH       open PATH the careless way and keep it open
 //   report PATH          write what it saw to PATH (see report_format.h)
 //   exit CODE            end at once with CODE
 //   crash                end with a memory access violation
@@ -21,6 +22,7 @@
 // And, to play a careless parent of the program named by its own arguments:
 //   ignore-signals       ignore the ended-child and broken-pipe signals
 //   close-stream FD      close standard stream FD (0, 1 or 2)
+//   set-env NAME=VALUE   set a variable of its own, which the program inherits
 //   run-in-place         run its arguments (program first) in its place
 //
 // Without an "exit" it ends with 0 after the last action.
@@ -28,6 +30,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <list>
 #include <optional>
 #include <string>
 #include <thread>
@@ -42,6 +45,7 @@
 #include "platform/stdio.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
+#include "tests/doubles/report_format.h"
 #include "tests/doubles/script.h"
 #include "tests/support/platform/careless_parent.h"
 #include "tests/support/platform/dir_link.h"
@@ -74,28 +78,15 @@ void linger(const std::string& milliseconds) {
   platform::ChildProcess::start(command);
 }
 
-struct Report {
-  std::vector<std::string> inherited;
-  std::vector<std::string> ignored_signals;
-  std::optional<std::string> stdin_bytes;
-  std::vector<std::pair<std::string, std::optional<std::string>>> files;
-};
-
-void write_report(const std::string& path, const std::vector<std::string>& arguments, const Report& report) {
-  using hook_double::escape;
-  std::ofstream out(platform::native_path(path), std::ios::binary | std::ios::trunc);
-  for (const std::string& argument : arguments) out << "arg " << escape(argument) << '\n';
-  out << "cwd " << escape(platform::current_dir()) << '\n';
-  out << "pid " << platform::process_id() << '\n';
+void write_report(const std::string& path, hook_double::Report report, const std::vector<std::string>& arguments) {
+  report.arguments = arguments;
+  report.cwd = platform::current_dir();
+  report.pid = platform::process_id();
   for (const std::string& name : platform::env_names()) {
-    out << "env " << escape(name + "=" + platform::env_get_raw(name).value_or("")) << '\n';
+    report.environment.emplace_back(name, platform::env_get_raw(name).value_or(""));
   }
-  if (report.stdin_bytes) out << "stdin " << escape(*report.stdin_bytes) << '\n';
-  for (const auto& [relative, bytes] : report.files) {
-    out << "file " << escape(relative) << ' ' << (bytes ? "=" + escape(*bytes) : std::string("missing")) << '\n';
-  }
-  for (const std::string& handle : report.inherited) out << "inherited " << escape(handle) << '\n';
-  for (const std::string& name : report.ignored_signals) out << "ignored-signal " << name << '\n';
+  std::ofstream out(platform::native_path(path), std::ios::binary | std::ios::trunc);
+  out << hook_double::format_report(report);
 }
 
 }  // namespace
@@ -103,7 +94,8 @@ void write_report(const std::string& path, const std::vector<std::string>& argum
 int main(int argc, char** argv) {
   const std::vector<hook_double::Action> actions =
       hook_double::parse_script(platform::env_get_raw(hook_double::SCRIPT_VARIABLE).value_or(""));
-  Report report;
+  hook_double::Report report;
+  std::list<platform::CarelessFile> held_files;
   // Taken first, before this process opens anything of its own; only when
   // asked for, as probing every handle value is slow under Wine.
   if (std::any_of(actions.begin(), actions.end(), [](const auto& action) { return action.verb == "report"; })) {
@@ -137,8 +129,10 @@ int main(int argc, char** argv) {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
     } else if (action.verb == "keep-file") {
       report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument)));
+    } else if (action.verb == "hold-file") {
+      held_files.emplace_back(argument);
     } else if (action.verb == "report") {
-      write_report(argument, arguments, report);
+      write_report(argument, report, arguments);
     } else if (action.verb == "exit") {
       return static_cast<int>(std::stoul(argument));
     } else if (action.verb == "crash") {
@@ -147,6 +141,13 @@ int main(int argc, char** argv) {
       careless_signals.emplace();
     } else if (action.verb == "close-stream") {
       platform::close_standard_stream(std::stoi(argument));
+    } else if (action.verb == "set-env") {
+      const std::size_t equals = argument.find('=');
+      if (equals == std::string::npos) {
+        platform::write_stderr("hook double: set-env without '='\n");
+        return 121;
+      }
+      platform::env_set(argument.substr(0, equals), argument.substr(equals + 1));
     } else if (action.verb == "run-in-place") {
       platform::run_in_place({arguments.begin() + 1, arguments.end()});
     } else {

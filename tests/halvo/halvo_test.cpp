@@ -61,7 +61,7 @@ TEST(HalvoAnswer, HookInputNeedsAnObjectWithAStringSource) {
   const halvo::HookInput input = halvo::parse_hook_input(WRAPPER_PAYLOAD);
   EXPECT_EQ(input.source, "startup");
   EXPECT_EQ(input.agent_type, "mendrel");
-  EXPECT_EQ(input.session_id, FIXED_SESSION_ID);
+  EXPECT_EQ(input.session_id, "00000000-0000-4000-8000-000000000000");
   for (const char* bad : {"[]", "{}", "{\"source\":1}", "{\"source\":\"startup\",\"session_id\":null}"}) {
     EXPECT_THROW(halvo::parse_hook_input(bad), JsonError) << bad;
   }
@@ -194,19 +194,20 @@ CapturedOutput run_runner_after(std::string_view careless, std::vector<std::stri
 TEST(Runner, CopesWithWhatACarelessParentLeavesIt) {
   const bool windows = platform::executable_suffix() == ".exe";
   const std::string passed = "4 passed; 0 failed";
+  const std::string warned = "warning: `--logfile` is deprecated";
   const struct {
     std::string careless;
     std::uint32_t status;
-    std::string out_part;
-    std::string err_part;
+    std::string out_part;  // empty: nothing at all
+    std::string err;       // exactly, or its start when it ends with ": "
   } cases[] = {
       // The system reaps ended children itself while their signal is ignored.
-      {"ignore-signals\n", 0, passed, ""},
-      {"close-stream 0\n", 0, passed, ""},
+      {"ignore-signals\n", 0, passed, warned},
+      {"close-stream 0\n", 0, passed, warned},
       // Neither the log file nor anything else may take the place of a
       // closed stream. Windows knows no closed handle: a process without
       // standard output writes into nothing.
-      {"close-stream 1\n", windows ? 0u : 101u, "", windows ? "" : "error: io error when listing tests: "},
+      {"close-stream 1\n", windows ? 0u : 101u, "", windows ? warned : warned + "error: io error when listing tests: "},
       {"close-stream 2\n", 0, passed, ""},
       {"ignore-signals\nclose-stream 0\nclose-stream 2\n", 0, passed, ""},
   };
@@ -217,8 +218,16 @@ TEST(Runner, CopesWithWhatACarelessParentLeavesIt) {
     const std::string out(run.stdout_bytes.view());
     const std::string err(run.stderr_bytes.view());
     EXPECT_EQ(run.status, c.status) << c.careless << out << err;
-    EXPECT_NE(out.find(c.out_part), std::string::npos) << c.careless << out;
-    EXPECT_NE(err.find(c.err_part), std::string::npos) << c.careless << err;
+    if (c.out_part.empty()) {
+      EXPECT_EQ(out, "") << c.careless;
+    } else {
+      EXPECT_NE(out.find(c.out_part), std::string::npos) << c.careless << out;
+    }
+    if (c.err.ends_with(": ")) {
+      EXPECT_TRUE(err.starts_with(c.err)) << c.careless << err;
+    } else {
+      EXPECT_EQ(err, c.err) << c.careless;
+    }
     // Log lines only: one result word and one scenario name each.
     const std::string logged = platform::read_file(log).value_or("<missing>");
     std::istringstream lines(logged);

@@ -9,13 +9,11 @@
 
 #include "platform/fs.h"
 #include "platform/os_error.h"
-#include "platform/process_start.h"
-#include "platform/standard_input.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
-#include "tests/support/platform/careless_parent.h"
 #include "tests/support/platform/dir_link.h"
-#include "tests/support/platform/handle_census.h"
+#include "tests/doubles/script.h"
+#include "tests/support/hook_test_support.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sibling_executable.h"
@@ -200,13 +198,22 @@ TEST(PlatformSystem, ProcessAndThreadIdentity) {
 
 // A process started with a standard stream closed: the next file it opens
 // would get that stream's number (POSIX) or handle value (Windows) and be
-// read and written as the stream.
+// read and written as the stream. The double plays the careless parent, then
+// in its place the process started so, which holds a file open and reads its
+// input.
 TEST_F(PlatformFs, AStandardStreamClosedAtStartIsHeldSoThatNoFileTakesItsPlace) {
+  using hook_double::escape;
+  using ssap::testing::script;
   platform::write_file(path("bait"), "bait");
-  platform::close_standard_stream(0);
-  platform::prepare_process();
-  const platform::CarelessFile bait(path("bait"));
-  EXPECT_EQ(platform::read_standard_input(), "") << "the null device holds the place";
+  const std::string report = path("report");
+  const std::string started_so = script({"hold-file " + escape(path("bait")), "read-stdin", "report " + escape(report)});
+  const std::string parent = script({"close-stream 0", "set-env HOOK_DOUBLE_SCRIPT=" + escape(started_so), "run-in-place"});
+  const std::string double_path = ssap::testing::hook_double_path();
+  platform::ChildProcess child = platform::ChildProcess::start(
+      {double_path, {double_path}, {{"HOOK_DOUBLE_SCRIPT", parent}}, platform::ChildStdio::Piped});
+  child.take_stdin().close();
+  ASSERT_EQ(child.wait(), 0u);
+  EXPECT_EQ(ssap::testing::read_report(report).stdin_bytes, "") << "the null device holds the place";
 }
 
 }  // namespace

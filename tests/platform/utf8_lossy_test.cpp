@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "platform/utf8.h"
 #include "tests/support/reference_decoder.h"
@@ -18,6 +19,13 @@ struct DecodeCase {
   std::string bytes;
   std::string text;
 };
+
+// The known answers hold for the reference decoder as well, which the random
+// inputs below then trust.
+const struct {
+  const char* name;
+  std::string (*decode)(std::string_view);
+} DECODERS[] = {{"decode_utf8_lossy", platform::decode_utf8_lossy}, {"reference_decode", ssap_test::reference_decode}};
 
 TEST(DecodeUtf8Lossy, ReplacesEachMaximalSubpart) {
   const std::string ascii40(40, 'a');
@@ -43,8 +51,10 @@ TEST(DecodeUtf8Lossy, ReplacesEachMaximalSubpart) {
       {"x\xE2\x82y", "x" + R + "y"},
       {"\xFF\xFE", R + R},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(platform::decode_utf8_lossy(c.bytes), c.text) << testing::PrintToString(c.bytes);
+  for (const auto& [name, decode] : DECODERS) {
+    for (const auto& c : cases) {
+      EXPECT_EQ(decode(c.bytes), c.text) << name << " " << testing::PrintToString(c.bytes);
+    }
   }
 }
 
@@ -57,8 +67,10 @@ TEST(DecodeUtf8Lossy, KeepsWellFormedInputUnchanged) {
       "caf\xC3\xA9 \xE2\x82\xAC \xF0\x9F\x98\x80 \xF4\x8F\xBF\xBF \xEF\xBB\xBF\xED\x9F\xBF",
       std::string(100, 'x') + "\xC3\xA9" + std::string(31, 'y'),
   };
-  for (const auto& bytes : inputs) {
-    EXPECT_EQ(platform::decode_utf8_lossy(bytes), bytes) << testing::PrintToString(bytes);
+  for (const auto& [name, decode] : DECODERS) {
+    for (const auto& bytes : inputs) {
+      EXPECT_EQ(decode(bytes), bytes) << name << " " << testing::PrintToString(bytes);
+    }
   }
 }
 

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/subprocess.h"
+#include "tests/support/occurrences.h"
 #include "tests/support/read_back.h"
 #include "tests/support/sibling_executable.h"
 
@@ -49,20 +50,14 @@ Finished run_driver(std::vector<std::string> args, std::vector<platform::EnvChan
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-std::size_t occurrences(const std::string& text, const std::string& part) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
-  return count;
-}
-
 const std::string NOTE = "note: run with `SCENARIO_BACKTRACE=1` environment variable to display a backtrace\n";
 
 TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
   struct Case {
     std::vector<std::string> args;
     std::uint32_t status;
-    std::string out_part;
-    std::string err;
+    std::string out_part;  // empty: nothing at all
+    std::string err;       // exactly, or its start when it ends with ": "
   };
   const Case cases[] = {
       {{"--exact", "passes"}, 0, "test result: ok. 1 passed; 0 failed; 0 ignored; 0 measured; 4 filtered out;", ""},
@@ -78,7 +73,11 @@ TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
     const Finished run = run_driver(c.args);
     const std::string what = c.args.front();
     EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
-    EXPECT_TRUE(contains(run.out, c.out_part)) << what << "\n" << run.out;
+    if (c.out_part.empty()) {
+      EXPECT_EQ(run.out, "") << what;
+    } else {
+      EXPECT_TRUE(contains(run.out, c.out_part)) << what << "\n" << run.out;
+    }
     if (c.err.ends_with(": ")) {
       EXPECT_TRUE(run.err.starts_with(c.err)) << what << "\n" << run.err;
     } else {

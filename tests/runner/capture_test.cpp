@@ -15,6 +15,7 @@
 #include "runner/scenario_worker.h"
 #include "runner/thread_name.h"
 #include "tests/runner/test_registry.h"
+#include "tests/support/occurrences.h"
 
 namespace ssap::testing {
 namespace {
@@ -38,13 +39,6 @@ std::optional<std::string> helper_fails() {
   ScenarioThread thrower([] { throw std::runtime_error("helper threw"); });
   EXPECT_TRUE(thrower.join());
   return std::nullopt;
-}
-
-// How often `piece` occurs in `text`, overlaps included.
-std::size_t occurrences(const std::string& text, const std::string& piece) {
-  std::size_t count = 0;
-  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++count;
-  return count;
 }
 
 constexpr int WRITERS = 4;

@@ -20,8 +20,11 @@ std::optional<std::string> fails_otherwise() { fail("something else"); }
 std::optional<std::string> returns_boom_text() { return "returned boom text"; }
 std::optional<std::string> throws_runtime_boom() { throw std::runtime_error("runtime boom"); }
 std::optional<std::string> throws_a_number() { throw 42; }
-std::optional<std::string> sleeps_30ms() {
-  std::this_thread::sleep_for(30ms);
+// Returns once the steady clock, which the judgement times with, has moved
+// on by 30 ms: however a sleep turns out, the scenario takes that long.
+std::optional<std::string> lasts_30ms() {
+  const auto start = std::chrono::steady_clock::now();
+  while (std::chrono::steady_clock::now() - start < 30ms) std::this_thread::sleep_for(1ms);
   return std::nullopt;
 }
 
@@ -97,7 +100,7 @@ TEST(Judging, ReachingTheCriticalTimeFailsAPassWhenAskedTo) {
   TimeOptions generous = strict;
   generous.unit_threshold = {10s, 20s};
 
-  const ScenarioDescriptor slow = scenario("slow", sleeps_30ms);
+  const ScenarioDescriptor slow = scenario("slow", lasts_30ms);
   const CompletedScenario over = run_scenario_body(0, slow, false, strict);
   EXPECT_EQ(over.outcome.kind, ScenarioOutcome::Kind::TimeLimitFailed);
   ASSERT_TRUE(over.exec_time);

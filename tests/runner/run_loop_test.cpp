@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "runner/abnormal_end.h"
@@ -161,16 +162,17 @@ TEST_F(RunLoop, FailFastAbandonsRunningWorkersWhoseLateResultsAreDropped) {
   TestRegistry registry({scenario("waits", waits_for_gate), scenario("fails", fails), scenario("never", passes)});
   RunOptions options;
   options.fail_fast = true;
-  {
-    const WorkingList list = run_scenarios(options, registry.registry(), log.sink(), workers(2));
-  }
+  const std::weak_ptr<const std::vector<ScenarioDescriptor>> held =
+      run_scenarios(options, registry.registry(), log.sink(), workers(2));
+  EXPECT_FALSE(held.expired()) << "the abandoned worker holds the working list";
   EXPECT_EQ(log.lines, (std::vector<std::string>{"filtered 0", "planned 3", "start waits", "start fails",
                                                   "finish fails Failed"}));
   // The abandoned worker finishes after the run and everything it held on
-  // the loop's side is gone; it must still deliver into live memory.
+  // the loop's side is gone; it must still deliver into live memory. It lets
+  // go of the working list last, once it has delivered.
   g_gate.open();
-  while (!g_gated_done) std::this_thread::sleep_for(1ms);
-  std::this_thread::sleep_for(50ms);
+  while (!held.expired()) std::this_thread::sleep_for(1ms);
+  EXPECT_TRUE(g_gated_done);
   EXPECT_EQ(g_entry_calls, 1);
 }
 

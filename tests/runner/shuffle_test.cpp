@@ -72,7 +72,7 @@ TEST(Shuffle, TheSeedComesFromTheOptionsOrTheClock) {
   RunOptions options;
   EXPECT_EQ(run_seed(options, at), std::nullopt);
   options.shuffle = true;
-  EXPECT_EQ(run_seed(options, at), std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count());
+  EXPECT_EQ(run_seed(options, at), 1'700'000'000'123'456'700u);
   options.shuffle_seed = 9;
   EXPECT_EQ(run_seed(options, at), 9u);
 }

@@ -35,14 +35,16 @@ TEST(WorkerSettings, TheVariableMustHoldAPositiveDecimalNumber) {
   }
 }
 
+// The count itself is the machine's; worker_settings_linux_test.cpp pins it.
 TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
   ScopedEnv threads("SCENARIO_THREADS");
   threads.remove();
   const std::size_t processors = platform::logical_processor_count();
-  EXPECT_EQ(worker_count(RunOptions{}), processors == 0 ? 1 : processors);
+  ASSERT_GE(processors, 1u);
+  EXPECT_EQ(worker_count(RunOptions{}), processors);
   // A value that is not text counts as not set.
   threads.set_not_text();
-  EXPECT_EQ(worker_count(RunOptions{}), processors == 0 ? 1 : processors);
+  EXPECT_EQ(worker_count(RunOptions{}), processors);
 }
 
 TEST(WorkerSettings, StackSizeFromTheVariableElseTwoMebibytes) {

@@ -30,6 +30,7 @@ bool is_identifier_char(char c) {
 TEST(Registry, HoldsTheFourScenariosInAscendingByteOrder) {
   std::vector<std::string> names;
   for (const ssap::ScenarioDescriptor* descriptor : ssap::SCENARIO_REGISTRY) names.emplace_back(descriptor->name);
+  // In ascending byte order, as the registry keeps them.
   const std::vector<std::string> expected = {
       "coexists_with_orrelum_reorientation_on_clear",
       "emits_auto_pick_on_clean_startup",
@@ -37,7 +38,6 @@ TEST(Registry, HoldsTheFourScenariosInAscendingByteOrder) {
       "rejects_silently_when_handoff_child",
   };
   EXPECT_EQ(names, expected);
-  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
 }
 
 TEST(Registry, EveryEntryIsARunnableIntegrationScenario) {

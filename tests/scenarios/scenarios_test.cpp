@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/payloads.h"
 #include "platform/fs.h"
 #include "platform/read_file.h"
 #include "platform/system.h"
@@ -124,18 +123,24 @@ TEST(Scenarios, ToolGetsItsInputAndEnvironment) {
   guard.set("outer");
   session.set("another-session");
 
+  const DoubleReport startup = seen_by_tool(emits_auto_pick_on_clean_startup, std::string(ENVELOPE) + "\n");
+  EXPECT_EQ(startup.stdin_bytes, R"({"source":"startup","session_id":"00000000-0000-4000-8000-000000000000"})");
+  EXPECT_EQ(startup.env("HALVO_HANDOFF_CHILD"), std::nullopt);
+  EXPECT_EQ(startup.env("ZOR_TRAMPOLINE_GUARD"), std::nullopt);
+
   const DoubleReport wrapper = seen_by_tool(rejects_mendrel_wrapper_agent_type);
-  EXPECT_EQ(wrapper.stdin_bytes, WRAPPER_PAYLOAD);
+  EXPECT_EQ(wrapper.stdin_bytes,
+            R"({"source":"startup","agent_type":"mendrel","session_id":"00000000-0000-4000-8000-000000000000"})");
   EXPECT_EQ(wrapper.env("HALVO_HANDOFF_CHILD"), std::nullopt);
   EXPECT_EQ(wrapper.env("ZOR_TRAMPOLINE_GUARD"), std::nullopt);
 
   const DoubleReport handoff_child = seen_by_tool(rejects_silently_when_handoff_child);
-  EXPECT_EQ(handoff_child.stdin_bytes, STARTUP_PAYLOAD);
+  EXPECT_EQ(handoff_child.stdin_bytes, R"({"source":"startup","session_id":"00000000-0000-4000-8000-000000000000"})");
   EXPECT_EQ(handoff_child.env("HALVO_HANDOFF_CHILD"), "1");
 
   const DoubleReport clear = seen_by_tool(coexists_with_orrelum_reorientation_on_clear);
   EXPECT_EQ(clear.stdin_bytes, R"({"source":"clear","session_id":"00000000-0000-4000-8000-000000000000"})");
-  EXPECT_EQ(clear.env("HALVO_SESSION_ID"), FIXED_SESSION_ID);
+  EXPECT_EQ(clear.env("HALVO_SESSION_ID"), "00000000-0000-4000-8000-000000000000");
   EXPECT_EQ(clear.env("ZOR_TRAMPOLINE_GUARD"), "1");
   EXPECT_EQ(clear.env("HALVO_HANDOFF_CHILD"), std::nullopt);
 

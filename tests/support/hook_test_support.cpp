@@ -1,12 +1,10 @@
 #include "tests/support/hook_test_support.h"
 
-#include <sstream>
 #include <stdexcept>
 
 #include "platform/read_file.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
-#include "tests/doubles/script.h"
 
 namespace ssap::testing {
 
@@ -47,39 +45,7 @@ std::optional<std::string> DoubleReport::file(std::string_view relative) const {
 DoubleReport read_report(const std::string& path) {
   const std::optional<std::string> text = platform::read_file(path);
   if (!text) throw std::runtime_error("the double wrote no report at " + path);
-  DoubleReport report;
-  std::istringstream lines(*text);
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t blank = line.find(' ');
-    const std::string kind = line.substr(0, blank);
-    const std::string rest = line.substr(blank + 1);
-    if (kind == "arg") {
-      report.arguments.push_back(hook_double::unescape(rest));
-    } else if (kind == "cwd") {
-      report.cwd = hook_double::unescape(rest);
-    } else if (kind == "pid") {
-      report.pid = static_cast<std::uint32_t>(std::stoul(rest));
-    } else if (kind == "env") {
-      const std::string entry = hook_double::unescape(rest);
-      // Windows lists hidden per-drive variables whose names start with '='.
-      const std::size_t equals = entry.find('=', 1);
-      report.environment.emplace_back(entry.substr(0, equals), entry.substr(equals + 1));
-    } else if (kind == "stdin") {
-      report.stdin_bytes = hook_double::unescape(rest);
-    } else if (kind == "file") {
-      const std::size_t split = rest.find(' ');
-      const std::string bytes = rest.substr(split + 1);
-      report.files.emplace_back(hook_double::unescape(rest.substr(0, split)),
-                                bytes == "missing" ? std::nullopt
-                                                   : std::optional<std::string>(hook_double::unescape(bytes.substr(1))));
-    } else if (kind == "inherited") {
-      report.inherited.push_back(hook_double::unescape(rest));
-    } else if (kind == "ignored-signal") {
-      report.ignored_signals.push_back(rest);
-    }
-  }
-  return report;
+  return DoubleReport{hook_double::parse_report(*text)};
 }
 
 std::optional<std::string> failure_of(void (*scenario)()) {

@@ -3,15 +3,14 @@
 // it ends.
 #pragma once
 
-#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "fixtures/tool_location.h"
+#include "tests/doubles/report_format.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/sibling_executable.h"
 
@@ -24,16 +23,7 @@ std::string halvo_path();
 std::string script(std::initializer_list<std::string_view> lines);
 
 // What the double wrote with its "report" action.
-struct DoubleReport {
-  std::vector<std::string> arguments;
-  std::string cwd;
-  std::uint32_t pid = 0;
-  std::vector<std::pair<std::string, std::string>> environment;
-  std::optional<std::string> stdin_bytes;
-  std::vector<std::pair<std::string, std::optional<std::string>>> files;
-  std::vector<std::string> inherited;
-  std::vector<std::string> ignored_signals;
-
+struct DoubleReport : hook_double::Report {
   // The values of every variable whose name equals `name` exactly.
   std::vector<std::string> values_of(std::string_view name) const;
   // The single value of `name`, or nothing when it is absent.
@@ -41,6 +31,8 @@ struct DoubleReport {
   std::optional<std::string> file(std::string_view relative) const;
 };
 
+// The report at `path`; throws when there is none or it is not one the
+// double writes.
 DoubleReport read_report(const std::string& path);
 
 // Runs a scenario: nothing when it passed, else its failure message.

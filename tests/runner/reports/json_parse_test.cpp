@@ -10,6 +10,7 @@
 
 #include "platform/utf8.h"
 #include "runner/reports/json_reporter.h"
+#include "tests/runner/reports/json_listing.h"
 #include "tests/runner/reports/report_doubles.h"
 
 namespace ssap {
@@ -43,11 +44,7 @@ using Keys = std::vector<std::string>;
 TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
   RecordingOutput output;
   JsonReporter reporter(output);
-  reporter.discovery_start();
-  for (const ScenarioDescriptor& descriptor : FOUR_SCENARIOS) reporter.scenario_discovered(descriptor, "test");
-  ListTally tally;
-  tally.tests = 4;
-  reporter.discovery_finish(tally);
+  report_test::list_four_scenarios(reporter);
 
   const std::vector<ordered_json> lines = parse_lines(output);
   ASSERT_EQ(lines.size(), 6U);

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "runner/reports/json_reporter.h"
+#include "tests/runner/reports/json_listing.h"
 #include "tests/runner/reports/report_doubles.h"
 
 namespace ssap {
 namespace {
 
 using report_test::completed;
-using report_test::FOUR_SCENARIOS;
 using report_test::RecordedRun;
 using report_test::RecordingOutput;
 
@@ -155,29 +155,8 @@ TEST(JsonReporter, TextsAreEscapedByteByByte) {
 TEST(JsonReporter, ListingWritesDiscoveryLinesWithPositions) {
   RecordingOutput output;
   JsonReporter reporter(output);
-  reporter.discovery_start();
-  for (const ScenarioDescriptor& descriptor : FOUR_SCENARIOS) reporter.scenario_discovered(descriptor, "test");
-  ListTally tally;
-  tally.tests = 4;
-  reporter.discovery_finish(tally);
-
-  std::string expected = "{ \"type\": \"suite\", \"event\": \"discovery\" }\n";
-  for (const ScenarioDescriptor& d : FOUR_SCENARIOS) {
-    expected += "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"" + std::string(d.name) +
-                "\", \"ignore\": false, \"ignore_message\": \"\", \"source_path\": \"" +
-                std::string(d.source_path) + "\", \"start_line\": " + std::to_string(d.start_line) +
-                ", \"start_col\": 6, \"end_line\": " + std::to_string(d.end_line) +
-                ", \"end_col\": " + std::to_string(6 + d.name.size()) + " }\n";
-  }
-  expected +=
-      "{ \"type\": \"suite\", \"event\": \"completed\", \"tests\": 4, \"benchmarks\": 0, \"total\": 4, "
-      "\"ignored\": 0 }\n";
-  EXPECT_EQ(output.text(), expected);
-  EXPECT_EQ(output.writes.size(), 6U);
-  EXPECT_EQ(output.writes[2],
-            "{ \"type\": \"test\", \"event\": \"discovered\", \"name\": \"emits_auto_pick_on_clean_startup\", "
-            "\"ignore\": false, \"ignore_message\": \"\", \"source_path\": \"scenarios/clean_startup.cpp\", "
-            "\"start_line\": 17, \"start_col\": 6, \"end_line\": 17, \"end_col\": 38 }\n");
+  report_test::list_four_scenarios(reporter);
+  EXPECT_EQ(output.writes, report_test::FOUR_LISTED_JSON);
 }
 
 TEST(JsonReporter, DiscoveredIgnoredEntryAndBenchmarkCounts) {

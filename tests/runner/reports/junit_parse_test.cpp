@@ -8,10 +8,10 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "runner/reports/junit_reporter.h"
-#include "runner/reports/xml_text.h"
 #include "tests/runner/reports/report_doubles.h"
 
 namespace ssap {
@@ -160,22 +160,38 @@ TEST(JunitDocument, CharactersXmlCannotCarryArriveAsReplacementCharacters) {
 }
 
 // Arbitrary bytes in output and reason never break the document, and the
-// output reads back as its XML-safe decoding.
+// output reads back as the concatenation of what each piece reads back as
+// (no piece starts with a continuation byte, so none completes another).
 TEST(JunitDocument, ArbitraryBytesKeepTheDocumentWellFormed) {
-  const std::string pieces[] = {"]]>", "<?", "\n", "]", ">", "<", "?", "&", "\"", "\t", "\x1b", "\x7f",
-                                "\xEF\xBF\xBE", "\xFF", "\xE2\x82", "\xC3\xA9", "<![CDATA[", "x"};
+  const std::string REPLACEMENT = "\xEF\xBF\xBD";
+  const std::pair<std::string, std::string> pieces[] = {
+      {"]]>", "]]>"},           {"<?", "<?"},
+      {"\n", "\n"},             {"]", "]"},
+      {">", ">"},               {"<", "<"},
+      {"?", "?"},               {"&", "&"},
+      {"\"", "\""},             {"\t", "\t"},
+      {"\x1b", REPLACEMENT},    {"\x7f", "\x7f"},
+      {"\xEF\xBF\xBE", REPLACEMENT}, {"\xFF", REPLACEMENT},
+      {"\xE2\x82", REPLACEMENT}, {"\xC3\xA9", "\xC3\xA9"},
+      {"<![CDATA[", "<![CDATA["}, {"x", "x"},
+  };
   std::mt19937 random(7);
   std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
   std::uniform_int_distribution<std::size_t> length(1, 24);
   for (int round = 0; round < 300; ++round) {
     std::string bytes;
-    for (std::size_t n = length(random); n > 0; --n) bytes += pieces[pick(random)];
+    std::string read_back;
+    for (std::size_t n = length(random); n > 0; --n) {
+      const auto& [piece, piece_read] = pieces[pick(random)];
+      bytes += piece;
+      read_back += piece_read;
+    }
     const std::string text = document_for(bytes, bytes, false);
     const Document document = parse(text);
     ASSERT_NE(document, nullptr) << ::testing::PrintToString(text);
     const xmlNode* testcase =
         elements(elements(xmlDocGetRootElement(document.get()), "testsuite")[0], "testcase")[0];
-    EXPECT_EQ(content(elements(testcase, "system-out")[0]), xml_char_data(bytes)) << ::testing::PrintToString(bytes);
+    EXPECT_EQ(content(elements(testcase, "system-out")[0]), read_back) << ::testing::PrintToString(bytes);
   }
 }
 

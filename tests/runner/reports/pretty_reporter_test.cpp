@@ -303,35 +303,8 @@ TEST(PrettyReport, ReasonOfTheRunnerFollowsTheCapturedOutput) {
             "\ntest result: FAILED. 0 passed; 1 failed; 0 ignored; 0 measured; 0 filtered out; finished in 0.53s\n\n");
 }
 
-TEST(PrettyListing, PrintsNameAndKindThenTheCountLine) {
-  struct Case {
-    std::size_t count;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {4,
-       "coexists_with_orrelum_reorientation_on_clear: test\n"
-       "emits_auto_pick_on_clean_startup: test\n"
-       "rejects_mendrel_wrapper_agent_type: test\n"
-       "rejects_silently_when_handoff_child: test\n"
-       "\n4 tests, 0 benchmarks\n"},
-      {1, "coexists_with_orrelum_reorientation_on_clear: test\n\n1 test, 0 benchmarks\n"},
-      {0, "0 tests, 0 benchmarks\n"},
-  };
-  for (const Case& c : cases) {
-    StringOutput output(marked_colors());
-    PrettyReporter reporter(output, false, false, std::nullopt);
-    ListTally tally;
-    reporter.discovery_start();
-    for (std::size_t i = 0; i < c.count; ++i) {
-      reporter.scenario_discovered(FOUR[i], "test");
-      ++tally.tests;
-    }
-    reporter.discovery_finish(tally);
-    EXPECT_EQ(output.text(), c.expected);
-    EXPECT_EQ(output.unflushed(), 0u);
-  }
-
+// The listing itself is in run_report_test.cpp, with the other format's.
+TEST(PrettyListing, TheCountLineCountsBenchmarksToo) {
   StringOutput benchmarks;
   PrettyReporter reporter(benchmarks, false, false, std::nullopt);
   ListTally tally;

@@ -11,6 +11,7 @@
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"
 #include "runner/reports/run_report.h"
+#include "runner/reports/terse_reporter.h"
 #include "tests/runner/reports/report_fixture.h"
 #include "tests/support/platform/handle_census.h"
 #include "tests/support/scratch_dir.h"
@@ -221,17 +222,39 @@ TEST(Listing, ListsTheSelectionInStoredOrderWithLogLinesAndCounts) {
   EXPECT_EQ(included.calls.back(), "discovery_finish tests=3 benchmarks=0 ignored=0");
 }
 
-TEST(Listing, PrettyListingOfTheFourScenarios) {
-  const ScenarioDescriptor* const entries[] = {&FOUR[0], &FOUR[1], &FOUR[2], &FOUR[3]};
-  StringOutput output;
-  PrettyReporter pretty(output, false, false, std::nullopt);
-  list_scenarios(RunOptions{}, Registry(entries), pretty);
-  EXPECT_EQ(output.text(),
-            "coexists_with_orrelum_reorientation_on_clear: test\n"
-            "emits_auto_pick_on_clean_startup: test\n"
-            "rejects_mendrel_wrapper_agent_type: test\n"
-            "rejects_silently_when_handoff_child: test\n"
-            "\n4 tests, 0 benchmarks\n");
+// Each console format lists the scenarios in the order given; pretty ends
+// with a count line.
+TEST(Listing, EachConsoleFormatListsNameAndKind) {
+  const std::string four_listed =
+      "coexists_with_orrelum_reorientation_on_clear: test\n"
+      "emits_auto_pick_on_clean_startup: test\n"
+      "rejects_mendrel_wrapper_agent_type: test\n"
+      "rejects_silently_when_handoff_child: test\n";
+  enum class Format { Pretty, Terse };
+  const struct {
+    Format format;
+    std::size_t count;
+    std::string expected;
+  } cases[] = {
+      {Format::Pretty, 4, four_listed + "\n4 tests, 0 benchmarks\n"},
+      {Format::Pretty, 1, "coexists_with_orrelum_reorientation_on_clear: test\n\n1 test, 0 benchmarks\n"},
+      {Format::Pretty, 0, "0 tests, 0 benchmarks\n"},
+      {Format::Terse, 4, four_listed},
+  };
+  for (const auto& c : cases) {
+    std::vector<const ScenarioDescriptor*> entries;
+    for (std::size_t i = 0; i < c.count; ++i) entries.push_back(&FOUR[i]);
+    StringOutput output;
+    std::unique_ptr<Reporter> reporter;
+    if (c.format == Format::Pretty) {
+      reporter = std::make_unique<PrettyReporter>(output, false, false, std::nullopt);
+    } else {
+      reporter = std::make_unique<TerseReporter>(output, false, false);
+    }
+    list_scenarios(RunOptions{}, Registry(entries), *reporter);
+    EXPECT_EQ(output.text(), c.expected);
+    EXPECT_EQ(output.unflushed(), 0u) << c.expected;
+  }
 }
 
 TEST(Listing, UncreatableLogFileStopsTheListingBeforeItStarts) {

@@ -90,34 +90,37 @@ TEST(TerseReport, FailureAtTheStartOfALineWritesNoProgressMark) {
                 summary(0, 2, 1));
 }
 
+// A line holds 87 marks and then the progress; a failure's own line starts
+// the count of 87 again.
 TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
-  const NumberedScenarios many("scenario_", 200);
-  StringOutput output;
-  TerseReporter reporter(output, false, true);
-  DrivenRun run(reporter, output);
-  run.event(event::Planned{many.size(), std::nullopt});
-  for (std::size_t i = 0; i < many.size(); ++i) {
-    // One ignored mark among them counts like a dot.
-    run.event(finished(many[i], i == 100 ? ScenarioOutcome::ignored() : ScenarioOutcome::passed()));
+  const struct {
+    const char* what;
+    std::size_t count;
+    std::size_t odd_one;  // the one scenario that does not pass
+    ScenarioOutcome odd_outcome;
+    bool success;
+    std::string expected;
+  } cases[] = {
+      // An ignored mark counts like a dot.
+      {"ignored", 200, 100, ScenarioOutcome::ignored(), true,
+       "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" + std::string(13, '.') + "i" +
+           std::string(73, '.') + " 174/200\n" + std::string(26, '.') + summary(199, 0, 1)},
+      {"failed", 91, 3, ScenarioOutcome::failed(), false,
+       "\nrunning 91 tests\n... 3/91\ns3 --- FAILED\n" + std::string(87, '.') + " 91/91\n" +
+           "\nfailures:\n\nfailures:\n    s3\n" + summary(90, 1)},
+  };
+  for (const auto& c : cases) {
+    const NumberedScenarios many("s", c.count);
+    StringOutput output;
+    TerseReporter reporter(output, false, true);
+    DrivenRun run(reporter, output);
+    run.event(event::Planned{many.size(), std::nullopt});
+    for (std::size_t i = 0; i < many.size(); ++i) {
+      run.event(finished(many[i], i == c.odd_one ? c.odd_outcome : ScenarioOutcome::passed()));
+    }
+    EXPECT_EQ(run.finish(), c.success) << c.what;
+    EXPECT_EQ(output.text(), c.expected) << c.what;
   }
-  EXPECT_TRUE(run.finish());
-  const std::string expected = "\nrunning 200 tests\n" + std::string(87, '.') + " 87/200\n" + std::string(13, '.') +
-                               "i" + std::string(73, '.') + " 174/200\n" + std::string(26, '.') + summary(199, 0, 1);
-  EXPECT_EQ(output.text(), expected);
-}
-
-TEST(TerseReport, LineAfterAFailureHoldsEightySevenMarksAgain) {
-  const NumberedScenarios many("s", 91);
-  StringOutput output;
-  TerseReporter reporter(output, false, true);
-  DrivenRun run(reporter, output);
-  run.event(event::Planned{many.size(), std::nullopt});
-  for (std::size_t i = 0; i < many.size(); ++i) {
-    run.event(finished(many[i], i == 3 ? ScenarioOutcome::failed() : ScenarioOutcome::passed()));
-  }
-  EXPECT_FALSE(run.finish());
-  EXPECT_EQ(output.text(), "\nrunning 91 tests\n... 3/91\ns3 --- FAILED\n" + std::string(87, '.') + " 91/91\n" +
-                               "\nfailures:\n\nfailures:\n    s3\n" + summary(90, 1));
 }
 
 TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
@@ -189,23 +192,6 @@ TEST(TerseReport, LongRunningNoticeIsThePrettyLine) {
   TerseReporter reporter(output, false, true);
   DrivenRun(reporter, output).event(starting(FOUR[3])).event(event::LongRunning{&FOUR[3]});
   EXPECT_EQ(output.text(), "test rejects_silently_when_handoff_child has been running for over 60 seconds\n");
-}
-
-TEST(TerseListing, PrintsTheNamesWithoutACountLine) {
-  StringOutput output;
-  TerseReporter reporter(output, false, false);
-  ListTally tally;
-  reporter.discovery_start();
-  for (const auto& d : FOUR) {
-    reporter.scenario_discovered(d, "test");
-    ++tally.tests;
-  }
-  reporter.discovery_finish(tally);
-  EXPECT_EQ(output.text(),
-            "coexists_with_orrelum_reorientation_on_clear: test\n"
-            "emits_auto_pick_on_clean_startup: test\n"
-            "rejects_mendrel_wrapper_agent_type: test\n"
-            "rejects_silently_when_handoff_child: test\n");
 }
 
 }  // namespace

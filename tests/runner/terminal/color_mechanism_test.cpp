@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -100,29 +101,35 @@ class ChooseColorMechanism : public ::testing::Test {
   ScopedEnv term_{"TERM"};
 };
 
-TEST_F(ChooseColorMechanism, FoundDescriptionGivesItsOwnSequences) {
+// In a mintty terminal: the description's own sequences, no colour for a
+// description without colours, ANSI sequences when there is no description.
+TEST_F(ChooseColorMechanism, MinttyUsesTheDescriptionFoundElseAnsi) {
   install("ssap-colour", {{TERMINFO_SGR0, "</>"}, {TERMINFO_SETAF, "<%p1%d>"}, {TERMINFO_SETAB, "[%p1%d]"}});
-  term_.set("ssap-colour");
-  msyscon_.set("mintty.exe");
-  const ColorMechanism mechanism = choose_color_mechanism();
-  ASSERT_TRUE(std::holds_alternative<EscapeColors>(mechanism));
-  EXPECT_EQ(std::get<EscapeColors>(mechanism).sequence(Color::Yellow), "<3>");
-  EXPECT_EQ(std::get<EscapeColors>(mechanism).reset, "</>");
-}
-
-TEST_F(ChooseColorMechanism, FoundDescriptionWithoutColoursMeansNoColour) {
   install("ssap-mono", {{TERMINFO_SGR0, "</>"}, {TERMINFO_SETAF, "<%p1%d>"}});
-  term_.set("ssap-mono");
+  struct Sequences {
+    std::string yellow;
+    std::string reset;
+  };
+  const struct {
+    const char* term;
+    std::optional<Sequences> sequences;  // nothing: no colour at all
+  } cases[] = {
+      {"ssap-colour", Sequences{"<3>", "</>"}},
+      {"ssap-mono", std::nullopt},
+      {"ssap-nowhere-to-be-found", Sequences{"\x1b[33m", "\x1b[0m"}},
+  };
   msyscon_.set("mintty.exe");
-  EXPECT_TRUE(std::holds_alternative<NoColors>(choose_color_mechanism()));
-}
-
-TEST_F(ChooseColorMechanism, MinttyWithoutADescriptionIsAnAnsiTerminal) {
-  term_.set("ssap-nowhere-to-be-found");
-  msyscon_.set("mintty.exe");
-  const ColorMechanism mechanism = choose_color_mechanism();
-  ASSERT_TRUE(std::holds_alternative<EscapeColors>(mechanism));
-  EXPECT_EQ(std::get<EscapeColors>(mechanism).sequence(Color::Green), "\x1b[32m");
+  for (const auto& c : cases) {
+    term_.set(c.term);
+    const ColorMechanism mechanism = choose_color_mechanism();
+    if (!c.sequences) {
+      EXPECT_TRUE(std::holds_alternative<NoColors>(mechanism)) << c.term;
+      continue;
+    }
+    ASSERT_TRUE(std::holds_alternative<EscapeColors>(mechanism)) << c.term;
+    EXPECT_EQ(std::get<EscapeColors>(mechanism).sequence(Color::Yellow), c.sequences->yellow) << c.term;
+    EXPECT_EQ(std::get<EscapeColors>(mechanism).reset, c.sequences->reset) << c.term;
+  }
 }
 
 TEST_F(ChooseColorMechanism, OtherwiseTheConsoleWhereTheSystemHasOne) {

@@ -226,13 +226,25 @@ std::vector<std::string> setaf_arguments(std::int32_t count) {
   return lists;
 }
 
+// Every installed description of these; xterm-256color also across the
+// three ranges of its 256 colours.
 TEST(TerminfoAgainstTput, SystemEntriesGiveTheSameColourSequences) {
   if (TPUT.empty()) GTEST_SKIP() << "tput is not installed";
   ScratchDir scratch;
+  const struct {
+    std::string term;
+    std::vector<std::int32_t> more_colours;
+  } cases[] = {
+      {"xterm", {}},          {"xterm-256color", {8, 9, 15, 16, 17, 100, 231, 232, 255}},
+      {"linux", {}},          {"vt100", {}},
+      {"screen", {}},         {"screen-256color", {}},
+      {"tmux-256color", {}},  {"rxvt-unicode-256color", {}},
+      {"ansi", {}},           {"cygwin", {}},
+      {"dumb", {}},           {"xterm-mono", {}},
+      {"mach-color", {}},     {"Eterm", {}},
+  };
   int compared = 0;
-  for (const std::string term : {"xterm", "xterm-256color", "linux", "vt100", "screen", "screen-256color",
-                                 "tmux-256color", "rxvt-unicode-256color", "ansi", "cygwin", "dumb", "xterm-mono",
-                                 "mach-color", "Eterm"}) {
+  for (const auto& [term, more_colours] : cases) {
     std::optional<std::string> bytes;
     std::string found;
     for (const std::string& path : terminfo_candidates(term, TerminfoSearchEnv{})) {
@@ -249,6 +261,7 @@ TEST(TerminfoAgainstTput, SystemEntriesGiveTheSameColourSequences) {
     lists.push_back("sgr0");
     lists.push_back("setab 4");
     lists.push_back("cup 5 10");
+    for (const std::int32_t n : more_colours) lists.push_back("setaf " + std::to_string(n));
     const std::vector<std::string> printed = tput_outputs(scratch, found, term, lists);
     const std::optional<EscapeColors> colors = terminfo_colors(*entry);
     if (!colors) {
@@ -261,29 +274,12 @@ TEST(TerminfoAgainstTput, SystemEntriesGiveTheSameColourSequences) {
     if (const auto cup = entry->string_at(CUP)) {
       EXPECT_EQ(expand(*cup, numbers({5, 10})), printed[10]) << term << " cup";
     }
+    for (std::size_t i = 0; i < more_colours.size(); ++i) {
+      EXPECT_EQ(expand(*entry->string_at(TERMINFO_SETAF), numbers({more_colours[i]})), printed[11 + i])
+          << term << " setaf " << more_colours[i];
+    }
   }
   if (compared == 0) GTEST_SKIP() << "no terminal descriptions in the usual directories";
-}
-
-TEST(TerminfoAgainstTput, ColoursOfXterm256AcrossItsThreeRanges) {
-  if (TPUT.empty()) GTEST_SKIP() << "tput is not installed";
-  ScratchDir scratch;
-  for (const std::string& path : terminfo_candidates("xterm-256color", TerminfoSearchEnv{})) {
-    const std::optional<std::string> bytes = platform::read_file(path);
-    if (!bytes) continue;
-    const std::optional<TerminfoEntry> entry = parse_terminfo(*bytes);
-    ASSERT_TRUE(entry);
-    const std::string directory = database_of(path);
-    const std::vector<std::int32_t> colours = {0, 1, 7, 8, 9, 15, 16, 17, 100, 231, 232, 255};
-    std::vector<std::string> lists;
-    for (const std::int32_t n : colours) lists.push_back("setaf " + std::to_string(n));
-    const std::vector<std::string> printed = tput_outputs(scratch, directory, "xterm-256color", lists);
-    for (std::size_t i = 0; i < colours.size(); ++i) {
-      EXPECT_EQ(expand(*entry->string_at(TERMINFO_SETAF), numbers({colours[i]})), printed[i]) << colours[i];
-    }
-    return;
-  }
-  GTEST_SKIP() << "xterm-256color is not installed";
 }
 
 // Entries compiled by the system's tic from capability strings that use every
