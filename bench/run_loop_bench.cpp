@@ -11,6 +11,7 @@
 #include "platform/thread.h"
 #include "runner/capture.h"
 #include "runner/run_loop.h"
+#include "runner/worker_settings.h"
 
 namespace {
 
@@ -46,8 +47,7 @@ void run_loop(benchmark::State& state, std::size_t workers) {
     if (std::holds_alternative<ssap::event::Finished>(event)) ++finished;
   };
   for (auto _ : state) {
-    const ssap::WorkingList list = ssap::run_scenarios(ssap::RunOptions{}, registry.registry(), sink, settings);
-    benchmark::DoNotOptimize(list.get());
+    ssap::run_scenarios(ssap::RunOptions{}, registry.registry(), sink, settings);
   }
   if (finished != count * static_cast<std::size_t>(state.iterations())) state.SkipWithError("results went missing");
   state.SetItemsProcessed(state.iterations() * state.range(0));

@@ -1,23 +1,16 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 #include "platform/os_error.h"
-#include "platform/stdio.h"
+#include "platform/stdio_native.h"
 #include "platform/wide_win32.h"
 
-namespace platform {
+namespace platform::native_stdio {
 
 namespace {
-
-// Recursive, so that the thread that took hold for good can still write.
-std::recursive_mutex& stream_lock(DWORD which) {
-  static std::recursive_mutex out_lock;
-  static std::recursive_mutex err_lock;
-  return which == STD_OUTPUT_HANDLE ? out_lock : err_lock;
-}
 
 // A console takes UTF-16 through WriteConsoleW, so that non-ASCII text shows
 // correctly whatever the console's code page; every other handle (file, pipe)
@@ -48,10 +41,11 @@ void write_handle(HANDLE handle, std::string_view bytes, const char* context) {
   }
 }
 
-void write_all(DWORD which, std::FILE* c_stream, std::string_view bytes, const char* context) {
-  std::lock_guard<std::recursive_mutex> guard(stream_lock(which));
-  std::fflush(c_stream);
-  const HANDLE handle = ::GetStdHandle(which);
+}  // namespace
+
+void write(Stream stream, std::string_view bytes) {
+  const char* const context = stream == Stream::Output ? "WriteFile(stdout)" : "WriteFile(stderr)";
+  const HANDLE handle = ::GetStdHandle(stream == Stream::Output ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
   if (handle == INVALID_HANDLE_VALUE) throw OsError(context, static_cast<int>(::GetLastError()));
   // A process without that stream at all loses the bytes, as a console
   // program without a console does.
@@ -64,18 +58,9 @@ void write_all(DWORD which, std::FILE* c_stream, std::string_view bytes, const c
   }
 }
 
-}  // namespace
-
-void write_stdout(std::string_view bytes) { write_all(STD_OUTPUT_HANDLE, stdout, bytes, "WriteFile(stdout)"); }
-
-void write_stderr(std::string_view bytes) { write_all(STD_ERROR_HANDLE, stderr, bytes, "WriteFile(stderr)"); }
-
-void hold_standard_streams() noexcept {
-  // Always standard output before standard error, as nothing else takes both.
-  stream_lock(STD_OUTPUT_HANDLE).lock();
-  stream_lock(STD_ERROR_HANDLE).lock();
+void hold_c_streams() noexcept {
   ::_lock_file(stdout);
   ::_lock_file(stderr);
 }
 
-}  // namespace platform
+}  // namespace platform::native_stdio

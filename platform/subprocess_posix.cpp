@@ -11,6 +11,7 @@
 
 #include "platform/os_error.h"
 #include "platform/subprocess.h"
+#include "platform/subprocess_native.h"
 
 extern char** environ;
 
@@ -172,17 +173,6 @@ class SpawnAttributes {
 
 }  // namespace
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = CLOSED; }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) {
-    close();
-    native_ = other.native_;
-    other.native_ = CLOSED;
-  }
-  return *this;
-}
-
 void PipeEnd::close() noexcept {
   if (native_ == CLOSED) return;
   // Linux releases the descriptor even when close is interrupted; a retry
@@ -251,40 +241,28 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
                       std::move(err.read));
 }
 
-// A child that was never waited for is reaped by the system once this
-// process ends.
-ChildProcess::~ChildProcess() = default;
+namespace native_child {
 
-std::uint32_t ChildProcess::wait() {
-  {
-    const std::lock_guard<std::mutex> guard(exit_lock_);
-    if (exit_code_) return *exit_code_;
-  }
-  const auto pid = static_cast<pid_t>(process_);
-  // Waits without reaping: until the child is reaped below, under the lock,
-  // its id cannot pass to another process while kill() may still use it.
+void wait_for_end(std::intptr_t process) {
   siginfo_t info{};
-  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) != 0) {
+  while (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) throw OsError("waitid", errno);
   }
-  const std::lock_guard<std::mutex> guard(exit_lock_);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) throw OsError("waitpid", errno);
-  }
-  if (WIFSIGNALED(status)) {
-    exit_code_ = 128u + static_cast<std::uint32_t>(WTERMSIG(status));
-  } else {
-    exit_code_ = static_cast<std::uint32_t>(WEXITSTATUS(status));
-  }
-  return *exit_code_;
 }
 
-bool ChildProcess::kill() noexcept {
-  const std::lock_guard<std::mutex> guard(exit_lock_);
-  // Once reaped, the id may already name another process.
-  if (exit_code_) return false;
-  return ::kill(static_cast<pid_t>(process_), SIGKILL) == 0;
+std::uint32_t reap(std::intptr_t process) {
+  int status = 0;
+  while (::waitpid(static_cast<pid_t>(process), &status, 0) < 0) {
+    if (errno != EINTR) throw OsError("waitpid", errno);
+  }
+  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
+  return static_cast<std::uint32_t>(WEXITSTATUS(status));
 }
+
+bool terminate(std::intptr_t process) noexcept { return ::kill(static_cast<pid_t>(process), SIGKILL) == 0; }
+
+void release(std::intptr_t) noexcept {}
+
+}  // namespace native_child
 
 }  // namespace platform

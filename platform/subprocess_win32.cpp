@@ -6,6 +6,7 @@
 #include "platform/os_error.h"
 #include "platform/pipe_read_win32.h"
 #include "platform/subprocess.h"
+#include "platform/subprocess_native.h"
 #include "platform/wide_win32.h"
 
 namespace platform {
@@ -178,17 +179,6 @@ class HandleListAttribute {
 
 }  // namespace
 
-PipeEnd::PipeEnd(PipeEnd&& other) noexcept : native_(other.native_) { other.native_ = CLOSED; }
-
-PipeEnd& PipeEnd::operator=(PipeEnd&& other) noexcept {
-  if (this != &other) {
-    close();
-    native_ = other.native_;
-    other.native_ = CLOSED;
-  }
-  return *this;
-}
-
 void PipeEnd::close() noexcept {
   if (native_ == CLOSED) return;
   ::CloseHandle(handle_of(native_));
@@ -279,27 +269,22 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
                       std::move(in.write), std::move(out.read), std::move(err.read));
 }
 
-ChildProcess::~ChildProcess() { ::CloseHandle(handle_of(process_)); }
+namespace native_child {
 
-std::uint32_t ChildProcess::wait() {
-  {
-    const std::lock_guard<std::mutex> guard(exit_lock_);
-    if (exit_code_) return *exit_code_;
-  }
-  if (::WaitForSingleObject(handle_of(process_), INFINITE) == WAIT_FAILED) {
-    throw last_error("WaitForSingleObject");
-  }
-  const std::lock_guard<std::mutex> guard(exit_lock_);
+void wait_for_end(std::intptr_t process) {
+  if (::WaitForSingleObject(handle_of(process), INFINITE) == WAIT_FAILED) throw last_error("WaitForSingleObject");
+}
+
+std::uint32_t reap(std::intptr_t process) {
   DWORD code = 0;
-  if (!::GetExitCodeProcess(handle_of(process_), &code)) throw last_error("GetExitCodeProcess");
-  exit_code_ = code;
+  if (!::GetExitCodeProcess(handle_of(process), &code)) throw last_error("GetExitCodeProcess");
   return code;
 }
 
-bool ChildProcess::kill() noexcept {
-  const std::lock_guard<std::mutex> guard(exit_lock_);
-  if (exit_code_) return false;
-  return ::TerminateProcess(handle_of(process_), 1) != 0;
-}
+bool terminate(std::intptr_t process) noexcept { return ::TerminateProcess(handle_of(process), 1) != 0; }
+
+void release(std::intptr_t process) noexcept { ::CloseHandle(handle_of(process)); }
+
+}  // namespace native_child
 
 }  // namespace platform

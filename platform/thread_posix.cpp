@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 
 #include "platform/thread.h"
@@ -39,7 +40,14 @@ std::size_t usable_stack_size(std::size_t requested) {
   const long page = ::sysconf(_SC_PAGESIZE);
   if (page > 0) {
     const auto page_size = static_cast<std::size_t>(page);
-    size = (size + page_size - 1) / page_size * page_size;
+    // Rounding up past the largest size would wrap to a tiny stack; such a
+    // request is rounded down instead, and the system refuses it for lack
+    // of memory.
+    if (size > SIZE_MAX - (page_size - 1)) {
+      size = size / page_size * page_size;
+    } else {
+      size = (size + page_size - 1) / page_size * page_size;
+    }
   }
   return size;
 }

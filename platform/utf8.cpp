@@ -167,6 +167,14 @@ bool is_valid_utf8(std::string_view bytes) noexcept {
   return run.ill_formed == 0;
 }
 
+std::size_t leading_character_length(std::string_view bytes) noexcept {
+  if (bytes.empty()) return 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  if (p[0] < 0x80) return 1;
+  const Sequence sequence = measure_sequence(p, bytes.size());
+  return sequence.well_formed ? sequence.length : 0;
+}
+
 std::string decode_utf8_lossy(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();

@@ -1,7 +1,8 @@
-// UTF-8 validity, shared by the environment's "valid text" rule and the
-// lenient decoder's fast path.
+// UTF-8 validity, shared by the environment's "valid text" rule, the
+// lenient decoder's fast path and the quoted form of names in messages.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace platform {
 // True when `bytes` is well-formed UTF-8 (no surrogates, no overlongs,
 // nothing above U+10FFFF).
 bool is_valid_utf8(std::string_view bytes) noexcept;
+
+// The length of the well-formed character that `bytes` starts with, or 0
+// when it starts with none (empty, or an ill-formed sequence).
+std::size_t leading_character_length(std::string_view bytes) noexcept;
 
 // `bytes` as well-formed UTF-8: valid input comes back unchanged, and each
 // maximal subpart of an ill-formed sequence becomes one U+FFFD.

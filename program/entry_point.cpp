@@ -7,7 +7,6 @@
 #include "program/runner_main.h"
 #include "runner/abnormal_end_report.h"
 #include "runner/guarded_call.h"
-#include "runner/outcome.h"
 #include "runner/thread_name.h"
 
 namespace ssap {

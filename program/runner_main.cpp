@@ -1,6 +1,5 @@
 #include "program/runner_main.h"
 
-#include <chrono>
 #include <memory>
 #include <variant>
 
@@ -10,13 +9,9 @@
 #include "runner/abnormal_end.h"
 #include "runner/capture.h"
 #include "runner/command_line/command_line.h"
-#include "runner/outcome.h"
-#include "runner/reports/json_reporter.h"
-#include "runner/reports/junit_reporter.h"
 #include "runner/reports/output.h"
-#include "runner/reports/pretty_reporter.h"
+#include "runner/reports/reporter_choice.h"
 #include "runner/reports/run_report.h"
-#include "runner/reports/terse_reporter.h"
 #include "runner/run_loop.h"
 #include "runner/terminal/stdout_output.h"
 
@@ -36,22 +31,6 @@ void write_error_line(const std::string& text) {
 int output_error(const OutputError& error) {
   write_error_line("error: io error when listing tests: " + std::string(error.what()) + "\n");
   return FAILURE_EXIT_STATUS;
-}
-
-std::unique_ptr<Reporter> make_reporter(const RunOptions& options, Output& output, bool use_color, bool concurrent) {
-  switch (options.format) {
-    case ReportFormat::Pretty:
-      break;
-    case ReportFormat::Terse:
-      return std::make_unique<TerseReporter>(output, use_color, concurrent);
-    case ReportFormat::Json:
-      return std::make_unique<JsonReporter>(output);
-    case ReportFormat::Junit:
-      // A listing has no JUnit form; it is printed as the pretty one.
-      if (options.list_only) break;
-      return std::make_unique<JunitReporter>(output);
-  }
-  return std::make_unique<PrettyReporter>(output, use_color, concurrent, options.time_options);
 }
 
 int list(const RunOptions& options, Registry registry) {
@@ -74,15 +53,9 @@ int run(const RunOptions& options, Registry registry) {
   const bool colored = use_color(options.color, options.no_capture, platform::stdout_is_terminal());
   const std::unique_ptr<Reporter> reporter = make_reporter(options, output, colored, settings.worker_count > 1);
   try {
-    const std::unique_ptr<LogFile> log_file = open_log_file(options);
-    RunTally tally = make_run_tally(options);
-    RunReport report(*reporter, tally, log_file.get());
-    const auto started = std::chrono::steady_clock::now();
-    // Kept until the summary is written: the tally points into it.
-    const WorkingList scenarios =
-        run_scenarios(options, registry, [&report](const RunEvent& event) { report.handle(event); }, settings);
-    tally.elapsed = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - started);
-    return reporter->run_finish(tally) ? 0 : FAILURE_EXIT_STATUS;
+    RunReport report(*reporter, options);
+    run_scenarios(options, registry, [&report](const RunEvent& event) { report.handle(event); }, settings);
+    return report.finish() ? 0 : FAILURE_EXIT_STATUS;
   } catch (const OutputError& error) {
     return output_error(error);
   }

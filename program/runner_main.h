@@ -9,7 +9,10 @@
 
 namespace ssap {
 
-// Returns the exit status for the process: 0, or FAILURE_EXIT_STATUS (101).
+// The exit status of a run with a failure, and of every runner error.
+inline constexpr int FAILURE_EXIT_STATUS = 101;
+
+// Returns the exit status for the process: 0, or FAILURE_EXIT_STATUS.
 int runner_main(const std::vector<std::string>& args, Registry registry);
 
 }  // namespace ssap

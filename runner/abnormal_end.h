@@ -34,20 +34,12 @@ class AbnormalEnd : public std::exception {
 [[noreturn]] void fail_unexpected_error(const std::exception& error,
                                         SourceLocation location = SourceLocation::current());
 
-}  // namespace ssap
-
-namespace ssap {
-
 // For a failure that cannot end just the scenario, because it arises while an
 // earlier failure is being cleaned up: writes the failing thread's captured
 // output to standard output, the abnormal-end message to standard error, and
 // aborts the process with nothing after it.
 [[noreturn]] void fail_non_recoverable(std::string message,
                                        SourceLocation location = SourceLocation::current());
-
-}  // namespace ssap
-
-namespace ssap {
 
 // Runs `operation`; an error it throws (other than a scenario's own abnormal
 // end) ends the scenario through fail_unexpected_error.

@@ -5,9 +5,11 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 #include "runner/scenario.h"
 
@@ -43,9 +45,15 @@ struct CompletedScenario {
   std::string output;                 // captured bytes; empty without capture
 };
 
+// The selected descriptors of a run. Events, results and the tally point into
+// them, so whoever reads those keeps this alive (workers abandoned by
+// fail-fast hold it as well).
+using WorkingList = std::shared_ptr<const std::vector<ScenarioDescriptor>>;
+
 namespace event {
 struct FilteredOut { std::size_t count; };
-struct Planned { std::size_t count; std::optional<std::uint64_t> seed; };
+// `scenarios`: the run's working list, for whoever keeps what points into it.
+struct Planned { std::size_t count; std::optional<std::uint64_t> seed; WorkingList scenarios = nullptr; };
 struct Starting { const ScenarioDescriptor* descriptor; };
 struct LongRunning { const ScenarioDescriptor* descriptor; };
 struct Finished { CompletedScenario result; };
@@ -53,9 +61,5 @@ struct Finished { CompletedScenario result; };
 
 using RunEvent = std::variant<event::FilteredOut, event::Planned, event::Starting,
                               event::LongRunning, event::Finished>;
-
-inline constexpr std::uint64_t LONG_RUNNING_SECONDS = 60;
-inline constexpr int FAILURE_EXIT_STATUS = 101;
-inline constexpr std::size_t DEFAULT_WORKER_STACK_SIZE = 2 * 1024 * 1024;
 
 }  // namespace ssap

@@ -154,8 +154,8 @@ LoopSettings loop_settings(const RunOptions& options) {
   return settings;
 }
 
-WorkingList run_scenarios(const RunOptions& options, Registry registry, const EventSink& sink,
-                          const LoopSettings& settings) {
+void run_scenarios(const RunOptions& options, Registry registry, const EventSink& sink,
+                   const LoopSettings& settings) {
   const WorkingList list = std::make_shared<const std::vector<ScenarioDescriptor>>(select_scenarios(options, registry));
   const std::optional<std::uint64_t> seed = run_seed(options);
 
@@ -170,7 +170,7 @@ WorkingList run_scenarios(const RunOptions& options, Registry registry, const Ev
   }
 
   sink(event::FilteredOut{registry.size() - list->size()});
-  sink(event::Planned{list->size(), seed});
+  sink(event::Planned{list->size(), seed, list});
 
   ScenarioStarter starter(options, settings, list);
   if (settings.worker_count <= 1) {
@@ -178,7 +178,6 @@ WorkingList run_scenarios(const RunOptions& options, Registry registry, const Ev
   } else {
     run_in_parallel(order, list, starter, options, settings, sink);
   }
-  return list;
 }
 
 }  // namespace ssap

@@ -12,12 +12,16 @@
 #include "runner/outcome.h"
 #include "runner/run_options.h"
 #include "runner/scenario.h"
+#include "runner/worker_settings.h"
 
 namespace ssap {
 
 // Receives every event; an OutputError it throws ends the run at once and
 // leaves run_scenarios.
 using EventSink = std::function<void(const RunEvent&)>;
+
+// How long a scenario runs before it is reported as long-running.
+inline constexpr std::uint64_t LONG_RUNNING_SECONDS = 60;
 
 struct LoopSettings {
   std::size_t worker_count = 1;
@@ -31,15 +35,11 @@ struct LoopSettings {
 // worker-count variable is a fatal stop.
 LoopSettings loop_settings(const RunOptions& options);
 
-// The selected descriptors of a run. Events, results and the tally point into
-// them, so whoever reads those keeps this alive (workers abandoned by
-// fail-fast hold it as well).
-using WorkingList = std::shared_ptr<const std::vector<ScenarioDescriptor>>;
-
-// Runs the scenarios of `registry` that `options` select. With fail_fast
-// the run stops after the first failure; running workers are left to finish
-// on their own and their results are dropped.
-WorkingList run_scenarios(const RunOptions& options, Registry registry, const EventSink& sink,
-                          const LoopSettings& settings);
+// Runs the scenarios of `registry` that `options` select; the Planned event
+// hands the sink the working list that later events point into. With
+// fail_fast the run stops after the first failure; running workers are left
+// to finish on their own and their results are dropped.
+void run_scenarios(const RunOptions& options, Registry registry, const EventSink& sink,
+                   const LoopSettings& settings);
 
 }  // namespace ssap

@@ -43,6 +43,23 @@ struct ScenarioDescriptor {
   ScenarioEntryFn entry = nullptr;
 };
 
+// A descriptor positioned as a registration records it: the span of `name`
+// on one line of its source file, starting at `column`.
+constexpr ScenarioDescriptor described_scenario(std::string_view name, std::string_view source_path,
+                                                std::uint64_t line, std::uint64_t column, ScenarioKind kind,
+                                                ScenarioEntryFn entry = nullptr) {
+  ScenarioDescriptor descriptor;
+  descriptor.name = name;
+  descriptor.source_path = source_path;
+  descriptor.start_line = line;
+  descriptor.start_col = column;
+  descriptor.end_line = line;
+  descriptor.end_col = column + name.size();
+  descriptor.kind = kind;
+  descriptor.entry = entry;
+  return descriptor;
+}
+
 // A registry: references to descriptors in their stored order.
 using Registry = std::span<const ScenarioDescriptor* const>;
 

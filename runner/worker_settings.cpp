@@ -1,26 +1,26 @@
 #include "runner/worker_settings.h"
 
-#include <charconv>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
 
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
+#include "runner/decimal_number.h"
 #include "runner/environment_variables.h"
-#include "runner/outcome.h"
 
 namespace ssap {
 
 namespace {
 
-// An unsigned decimal number with an optional leading "+" and nothing else.
-std::optional<std::size_t> parse_unsigned(std::string_view text) {
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::size_t value = 0;
-  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (result.ec != std::errc() || result.ptr != text.data() + text.size()) return std::nullopt;
-  return value;
+// A decimal number up to the largest size, as the command line reads one.
+std::optional<std::size_t> parse_size(std::string_view text) {
+  const auto parsed = parse_decimal(text, std::numeric_limits<std::size_t>::max());
+  if (std::holds_alternative<NumberError>(parsed)) return std::nullopt;
+  return static_cast<std::size_t>(std::get<std::uint64_t>(parsed));
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ std::optional<std::size_t> parse_unsigned(std::string_view text) {
 std::size_t worker_count(const RunOptions& options) {
   if (options.worker_count) return *options.worker_count;
   if (const auto value = platform::env_get(THREADS_VARIABLE)) {
-    const auto count = parse_unsigned(*value);
+    const auto count = parse_size(*value);
     if (!count || *count == 0) {
       fail(std::string(THREADS_VARIABLE) + " is `" + *value + "`, should be a positive integer.");
     }
@@ -40,7 +40,7 @@ std::size_t worker_count(const RunOptions& options) {
 
 std::size_t worker_stack_size() {
   if (const auto value = platform::env_get(MIN_STACK_VARIABLE)) {
-    if (const auto size = parse_unsigned(*value)) return *size;
+    if (const auto size = parse_size(*value)) return *size;
   }
   return DEFAULT_WORKER_STACK_SIZE;
 }

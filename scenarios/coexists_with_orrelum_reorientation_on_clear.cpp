@@ -2,9 +2,9 @@
 
 #include "fixtures/hook_command.h"
 #include "fixtures/live_registry_entry.h"
+#include "fixtures/no_auto_pick.h"
 #include "fixtures/payloads.h"
 #include "fixtures/sandboxed_hook_run.h"
-#include "runner/abnormal_end.h"
 #include "scenarios/scenario_source.h"
 #include "scenarios/scenarios.h"
 
@@ -20,26 +20,11 @@ void coexists_with_orrelum_reorientation_on_clear() {
         .set_stdin(payload);
   });
 
-  if (run.stdout_text().find("<zor-live-auto-pick>") != std::string::npos) {
-    fail("source=clear must NOT emit <zor-live-auto-pick> (disjointness with reorientation path); got stdout:\n" +
-         run.stdout_text());
-  }
-  if (run.stderr_text().find("auto-pick") != std::string::npos) {
-    fail("source=clear path must be SILENT on auto-pick stderr; got stderr:\n" + run.stderr_text());
-  }
+  expect_no_auto_pick(run, "source=clear must NOT emit <zor-live-auto-pick> (disjointness with reorientation path)",
+                      "source=clear path must be SILENT on auto-pick stderr");
 }
 
-namespace {
-
-std::optional<std::string> entry() {
-  coexists_with_orrelum_reorientation_on_clear();
-  return check_termination(NoResult{});
-}
-
-constexpr ScenarioSite SITE = "coexists_with_orrelum_reorientation_on_clear";
-
-}  // namespace
-
-extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = integration_scenario<SITE>(entry);
+extern constinit const IntegrationScenario<coexists_with_orrelum_reorientation_on_clear>
+    COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = "coexists_with_orrelum_reorientation_on_clear";
 
 }  // namespace ssap

@@ -27,17 +27,7 @@ void emits_auto_pick_on_clean_startup() {
   }
 }
 
-namespace {
-
-std::optional<std::string> entry() {
-  emits_auto_pick_on_clean_startup();
-  return check_termination(NoResult{});
-}
-
-constexpr ScenarioSite SITE = "emits_auto_pick_on_clean_startup";
-
-}  // namespace
-
-extern const ScenarioDescriptor EMITS_AUTO_PICK_ON_CLEAN_STARTUP = integration_scenario<SITE>(entry);
+extern constinit const IntegrationScenario<emits_auto_pick_on_clean_startup>
+    EMITS_AUTO_PICK_ON_CLEAN_STARTUP = "emits_auto_pick_on_clean_startup";
 
 }  // namespace ssap

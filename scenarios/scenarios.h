@@ -3,6 +3,7 @@
 #pragma once
 
 #include "runner/scenario.h"
+#include "scenarios/scenario_source.h"
 
 namespace ssap {
 
@@ -11,10 +12,11 @@ void emits_auto_pick_on_clean_startup();
 void rejects_mendrel_wrapper_agent_type();
 void rejects_silently_when_handoff_child();
 
-extern const ScenarioDescriptor COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR;
-extern const ScenarioDescriptor EMITS_AUTO_PICK_ON_CLEAN_STARTUP;
-extern const ScenarioDescriptor REJECTS_MENDREL_WRAPPER_AGENT_TYPE;
-extern const ScenarioDescriptor REJECTS_SILENTLY_WHEN_HANDOFF_CHILD;
+extern const IntegrationScenario<coexists_with_orrelum_reorientation_on_clear>
+    COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR;
+extern const IntegrationScenario<emits_auto_pick_on_clean_startup> EMITS_AUTO_PICK_ON_CLEAN_STARTUP;
+extern const IntegrationScenario<rejects_mendrel_wrapper_agent_type> REJECTS_MENDREL_WRAPPER_AGENT_TYPE;
+extern const IntegrationScenario<rejects_silently_when_handoff_child> REJECTS_SILENTLY_WHEN_HANDOFF_CHILD;
 
 extern const Registry SCENARIO_REGISTRY;
 

@@ -9,10 +9,10 @@
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "runner/command_line/argument_scan.h"
-#include "runner/command_line/decimal_number.h"
 #include "runner/command_line/help_screen.h"
-#include "runner/environment_variables.h"
 #include "runner/command_line/time_threshold_variable.h"
+#include "runner/decimal_number.h"
+#include "runner/environment_variables.h"
 
 namespace ssap {
 

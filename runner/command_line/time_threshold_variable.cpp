@@ -8,7 +8,7 @@
 
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
-#include "runner/command_line/decimal_number.h"
+#include "runner/decimal_number.h"
 
 namespace ssap {
 

@@ -5,6 +5,7 @@
 #include "platform/utf8.h"
 #include "runner/outcome.h"
 #include "runner/reports/fixed_seconds.h"
+#include "runner/run_loop.h"
 
 namespace ssap {
 
@@ -51,7 +52,7 @@ void write_section(ConsoleWriter& writer, std::string_view title, const std::vec
 
 void write_summary(ConsoleWriter& writer, const RunTally& tally) {
   writer.plain("\ntest result: ");
-  if (tally.failed == 0) {
+  if (run_succeeded(tally)) {
     writer.colored("ok", Color::Green);
   } else {
     writer.colored("FAILED", Color::Red);

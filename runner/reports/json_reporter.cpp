@@ -148,8 +148,8 @@ void JsonReporter::scenario_result(const CompletedScenario& result, const RunTal
   write_line(line.finish());
 }
 
-bool JsonReporter::run_finish(const RunTally& tally) {
-  const bool success = tally.failed == 0;
+void JsonReporter::run_finish(const RunTally& tally) {
+  const bool success = run_succeeded(tally);
   write_line(EventLine()
                  .text("type", "suite")
                  .text("event", success ? "ok" : "failed")
@@ -160,7 +160,6 @@ bool JsonReporter::run_finish(const RunTally& tally) {
                  .count("filtered_out", tally.filtered_out)
                  .seconds("exec_time", tally.elapsed)
                  .finish());
-  return success;
 }
 
 }  // namespace ssap

@@ -19,7 +19,7 @@ class JsonReporter final : public Reporter {
   void scenario_start(const ScenarioDescriptor& descriptor) override;
   void long_running(const ScenarioDescriptor& descriptor) override;
   void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
-  bool run_finish(const RunTally& tally) override;
+  void run_finish(const RunTally& tally) override;
 
  private:
   void write_line(std::string_view line);

@@ -32,25 +32,18 @@ void append_system_out(std::string& document, std::string_view output) {
 
 // A listing with this format goes through the pretty reporter, so the
 // discovery events never reach this one.
-void JunitReporter::discovery_start() {}
-void JunitReporter::scenario_discovered(const ScenarioDescriptor&, std::string_view) {}
-void JunitReporter::discovery_finish(const ListTally&) {}
 
 void JunitReporter::run_start(std::size_t, std::optional<std::uint64_t>) {
   output_.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
   output_.flush();
 }
 
-void JunitReporter::scenario_start(const ScenarioDescriptor&) {}
-
-void JunitReporter::long_running(const ScenarioDescriptor&) {}
-
 void JunitReporter::scenario_result(const CompletedScenario& result, const RunTally&) {
   finished_.push_back(
       {result.descriptor, result.outcome, result.exec_time.value_or(Duration::zero()), result.output});
 }
 
-bool JunitReporter::run_finish(const RunTally& tally) {
+void JunitReporter::run_finish(const RunTally& tally) {
   std::string document = "<testsuites>";
   document += "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"";
   document += std::to_string(tally.failed);
@@ -98,7 +91,6 @@ bool JunitReporter::run_finish(const RunTally& tally) {
   document += "<system-out/><system-err/></testsuite></testsuites>\n";
   output_.write(document);
   output_.flush();
-  return tally.failed == 0;
 }
 
 }  // namespace ssap

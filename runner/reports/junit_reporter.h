@@ -15,15 +15,10 @@ class JunitReporter final : public Reporter {
  public:
   explicit JunitReporter(Output& output) : output_(output) {}
 
-  void discovery_start() override;
-  void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
-  void discovery_finish(const ListTally& tally) override;
 
   void run_start(std::size_t count, std::optional<std::uint64_t> seed) override;
-  void scenario_start(const ScenarioDescriptor& descriptor) override;
-  void long_running(const ScenarioDescriptor& descriptor) override;
   void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
-  bool run_finish(const RunTally& tally) override;
+  void run_finish(const RunTally& tally) override;
 
  private:
   struct Finished {

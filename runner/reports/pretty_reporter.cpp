@@ -24,8 +24,6 @@ std::string count_of(std::size_t count, std::string_view noun) {
 
 }  // namespace
 
-void PrettyReporter::discovery_start() {}
-
 void PrettyReporter::scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) {
   writer_.plain(discovered_text(descriptor.name, kind_word));
 }
@@ -55,14 +53,13 @@ void PrettyReporter::scenario_result(const CompletedScenario& result, const RunT
   writer_.plain("\n");
 }
 
-bool PrettyReporter::run_finish(const RunTally& tally) {
+void PrettyReporter::run_finish(const RunTally& tally) {
   if (tally.show_output) write_section(writer_, "successes", tally.successes);
   if (tally.failed != 0) {
     if (!tally.failures.empty()) write_section(writer_, "failures", tally.failures);
     if (!tally.time_failures.empty()) write_section(writer_, "failures (time limit exceeded)", tally.time_failures);
   }
   write_summary(writer_, tally);
-  return tally.failed == 0;
 }
 
 void PrettyReporter::write_name_part(const ScenarioDescriptor& descriptor) {

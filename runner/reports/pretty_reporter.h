@@ -19,7 +19,6 @@ class PrettyReporter final : public Reporter {
   PrettyReporter(Output& output, bool use_color, bool concurrent, std::optional<TimeOptions> time_options)
       : writer_(output, use_color), concurrent_(concurrent), time_options_(time_options) {}
 
-  void discovery_start() override;
   void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
   void discovery_finish(const ListTally& tally) override;
 
@@ -27,7 +26,7 @@ class PrettyReporter final : public Reporter {
   void scenario_start(const ScenarioDescriptor& descriptor) override;
   void long_running(const ScenarioDescriptor& descriptor) override;
   void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
-  bool run_finish(const RunTally& tally) override;
+  void run_finish(const RunTally& tally) override;
 
  private:
   void write_name_part(const ScenarioDescriptor& descriptor);

@@ -59,7 +59,17 @@ void finished(Reporter& reporter, RunTally& tally, LogFile* log_file, const Comp
   }
 }
 
+std::unique_ptr<LogFile> open_log_file(const RunOptions& options) {
+  if (!options.log_file) return nullptr;
+  return std::make_unique<LogFile>(*options.log_file);
+}
+
 }  // namespace
+
+RunReport::RunReport(Reporter& reporter, const RunOptions& options)
+    : reporter_(reporter), log_file_(open_log_file(options)), started_(std::chrono::steady_clock::now()) {
+  tally_.show_output = options.show_output;
+}
 
 void RunReport::handle(const RunEvent& event) {
   std::visit(
@@ -69,27 +79,27 @@ void RunReport::handle(const RunEvent& event) {
           tally_.filtered_out = e.count;
         } else if constexpr (std::is_same_v<Event, event::Planned>) {
           tally_.total = e.count;
+          scenarios_ = e.scenarios;
           reporter_.run_start(e.count, e.seed);
         } else if constexpr (std::is_same_v<Event, event::Starting>) {
           reporter_.scenario_start(*e.descriptor);
         } else if constexpr (std::is_same_v<Event, event::LongRunning>) {
           reporter_.long_running(*e.descriptor);
         } else {
-          finished(reporter_, tally_, log_file_, e.result);
+          finished(reporter_, tally_, log_file_.get(), e.result);
         }
       },
       event);
 }
 
-std::unique_ptr<LogFile> open_log_file(const RunOptions& options) {
-  if (!options.log_file) return nullptr;
-  return std::make_unique<LogFile>(*options.log_file);
+bool RunReport::finish() {
+  return finish(std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - started_));
 }
 
-RunTally make_run_tally(const RunOptions& options) {
-  RunTally tally;
-  tally.show_output = options.show_output;
-  return tally;
+bool RunReport::finish(Duration elapsed) {
+  tally_.elapsed = elapsed;
+  reporter_.run_finish(tally_);
+  return run_succeeded(tally_);
 }
 
 void list_scenarios(const RunOptions& options, Registry registry, Reporter& reporter) {

@@ -1,8 +1,9 @@
-// Turns run events into reporter calls and keeps the tally; drives the
-// listing. Everything here runs on the entry thread and may throw
-// OutputError.
+// The report of a run or a listing: turns run events into reporter calls,
+// keeps the log file and the tally, and finishes the run. Everything here
+// runs on the entry thread and may throw OutputError.
 #pragma once
 
+#include <chrono>
 #include <memory>
 
 #include "runner/outcome.h"
@@ -15,27 +16,30 @@ namespace ssap {
 
 class RunReport {
  public:
-  // `log_file`, when given, takes one line per result and must outlive this.
-  RunReport(Reporter& reporter, RunTally& tally, LogFile* log_file = nullptr)
-      : reporter_(reporter), tally_(tally), log_file_(log_file) {}
+  // Creates the log file when the options name one (OutputError when it
+  // cannot), and starts the run's clock.
+  RunReport(Reporter& reporter, const RunOptions& options);
 
-  // FilteredOut and Planned set the counts (Planned also calls run_start);
+  // FilteredOut and Planned set the counts (Planned also calls run_start
+  // and hands over the working list, which the tally points into);
   // Finished writes the log line, calls scenario_result, then updates the
   // tally.
   void handle(const RunEvent& event);
 
+  // Lets the reporter close the run, after the time since the start or
+  // after `elapsed`; answers whether the run succeeded.
+  bool finish();
+  bool finish(Duration elapsed);
+
+  const RunTally& tally() const noexcept { return tally_; }
+
  private:
   Reporter& reporter_;
-  RunTally& tally_;
-  LogFile* log_file_;
+  std::unique_ptr<LogFile> log_file_;
+  RunTally tally_;
+  WorkingList scenarios_;
+  std::chrono::steady_clock::time_point started_;
 };
-
-// Creates the log file when `options.log_file` is set (OutputError when it
-// cannot); nothing otherwise.
-std::unique_ptr<LogFile> open_log_file(const RunOptions& options);
-
-// Makes the tally for a run: copies `show_output`.
-RunTally make_run_tally(const RunOptions& options);
 
 // The listing: selection in stored order, one discovery call and log line per
 // selected scenario, then discovery_finish.

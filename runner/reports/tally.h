@@ -30,6 +30,9 @@ struct RunTally {
   bool show_output = false;
 };
 
+// A run succeeds when no scenario failed.
+inline bool run_succeeded(const RunTally& tally) noexcept { return tally.failed == 0; }
+
 struct ListTally {
   std::size_t tests = 0;
   std::size_t benchmarks = 0;

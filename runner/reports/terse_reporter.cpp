@@ -13,20 +13,14 @@ constexpr std::size_t MARKS_PER_LINE = 87;
 
 }  // namespace
 
-void TerseReporter::discovery_start() {}
-
 void TerseReporter::scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) {
   writer_.plain(discovered_text(descriptor.name, kind_word));
 }
-
-void TerseReporter::discovery_finish(const ListTally&) {}
 
 void TerseReporter::run_start(std::size_t count, std::optional<std::uint64_t> seed) {
   total_ = count;
   writer_.plain(run_start_text(count, seed));
 }
-
-void TerseReporter::scenario_start(const ScenarioDescriptor&) {}
 
 void TerseReporter::long_running(const ScenarioDescriptor& descriptor) {
   writer_.plain(long_running_text(descriptor.name));
@@ -53,7 +47,7 @@ void TerseReporter::scenario_result(const CompletedScenario& result, const RunTa
   }
 }
 
-bool TerseReporter::run_finish(const RunTally& tally) {
+void TerseReporter::run_finish(const RunTally& tally) {
   if (tally.show_output) write_section(writer_, "successes", tally.successes);
   if (tally.failed != 0) write_section(writer_, "failures", tally.failures);
   write_summary(writer_, tally);
@@ -64,7 +58,6 @@ bool TerseReporter::run_finish(const RunTally& tally) {
                     std::string(*descriptor.ignore_message) + "\n\n");
     }
   }
-  return tally.failed == 0;
 }
 
 void TerseReporter::write_mark(std::string_view mark, Color color) {

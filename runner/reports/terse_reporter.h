@@ -14,20 +14,14 @@ namespace ssap {
 
 class TerseReporter final : public Reporter {
  public:
-  // Concurrency changes nothing in this format (only benchmark results,
-  // which this runner never produces, would print differently); the flag is
-  // taken so that both console formats are made alike.
-  TerseReporter(Output& output, bool use_color, [[maybe_unused]] bool concurrent) : writer_(output, use_color) {}
+  TerseReporter(Output& output, bool use_color) : writer_(output, use_color) {}
 
-  void discovery_start() override;
   void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
-  void discovery_finish(const ListTally& tally) override;
 
   void run_start(std::size_t count, std::optional<std::uint64_t> seed) override;
-  void scenario_start(const ScenarioDescriptor& descriptor) override;
   void long_running(const ScenarioDescriptor& descriptor) override;
   void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
-  bool run_finish(const RunTally& tally) override;
+  void run_finish(const RunTally& tally) override;
 
  private:
   void write_mark(std::string_view mark, Color color);

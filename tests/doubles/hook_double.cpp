@@ -7,8 +7,11 @@
 //                        alternating in blocks, before anything else
 //   sleep MS             pause
 //   once PATH            the first run to get here makes directory PATH and
-//                        goes on; every later run stops here until it is
-//                        ended (for ten minutes at most)
+//                        goes on; every later run goes on after the next
+//                        "later" line instead
+//   later                where later runs of "once" go on; a run that gets
+//                        here ends
+//   mkdir PATH           make directory PATH
 //   linger MS            leave a copy of itself in the background that
 //                        shares stdout and stderr, sleeps MS and then writes
 //                        "lingered" to stdout before it ends
@@ -106,7 +109,8 @@ int main(int argc, char** argv) {
   std::optional<platform::InheritedSignalsIgnored> careless_signals;
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
 
-  for (const hook_double::Action& action : actions) {
+  for (auto step = actions.begin(); step != actions.end(); ++step) {
+    const hook_double::Action& action = *step;
     const std::string& argument = action.argument;
     if (action.verb == "out") {
       platform::write_stdout(argument);
@@ -120,9 +124,13 @@ int main(int argc, char** argv) {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoll(argument)));
     } else if (action.verb == "once") {
       if (platform::create_dir_exclusive(argument, false) == platform::CreateDirResult::AlreadyExists) {
-        std::this_thread::sleep_for(std::chrono::minutes(10));
-        return 0;
+        step = std::find_if(step, actions.end(), [](const auto& later) { return later.verb == "later"; });
+        if (step == actions.end()) return 0;
       }
+    } else if (action.verb == "later") {
+      return 0;
+    } else if (action.verb == "mkdir") {
+      platform::create_dirs(argument);
     } else if (action.verb == "linger") {
       linger(argument);
     } else if (action.verb == "link-out") {

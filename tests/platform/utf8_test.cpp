@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
+#include <utility>
 
 #include "platform/utf8.h"
 
@@ -32,6 +34,31 @@ TEST(Utf8, ValidityFollowsTheLeadAndContinuationTable) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(platform::is_valid_utf8(c.bytes), c.valid) << testing::PrintToString(c.bytes);
+  }
+}
+
+TEST(Utf8, LeadingCharacterLengthIsThatOfAWholeWellFormedCharacterOnly) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"", 0},
+      {"ab", 1},
+      {std::string(1, '\0'), 1},
+      {"\x7F", 1},
+      {"\xC2\x80", 2},                // U+0080, the first two-byte character
+      {"caf\xC3\xA9", 1},
+      {"\xC3\xA9!", 2},
+      {"\xE2\x82\xAC\xE2\x82\xAC", 3},
+      {"\xF4\x8F\xBF\xBF", 4},        // U+10FFFF
+      {"\x80", 0},
+      {"\xC3", 0},                    // truncated at the end
+      {"\xE2\x82x", 0},               // truncated before another character
+      {"\xC0\xAF", 0},                // overlong
+      {"\xE0\x80\xAF", 0},            // overlong
+      {"\xED\xA0\x80", 0},            // surrogate
+      {"\xF4\x90\x80\x80", 0},        // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0},
+  };
+  for (const auto& [bytes, length] : cases) {
+    EXPECT_EQ(platform::leading_character_length(bytes), length) << testing::PrintToString(bytes);
   }
 }
 

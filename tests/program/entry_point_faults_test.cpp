@@ -1,5 +1,6 @@
 // The process when a system call fails at a chosen point: a failure before
-// the entry point's guard is up, and a deletion of a home that fails once.
+// the entry point's guard is up, a deletion of a home that fails once, and a
+// fatal stop while standard error is closed.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -11,7 +12,10 @@
 #include "fixtures/sandbox_home.h"
 #include "fixtures/tool_location.h"
 #include "platform/fs.h"
+#include "platform/read_file.h"
+#include "platform/system.h"
 #include "program/entry_point.h"
+#include "tests/doubles/script.h"
 #include "tests/support/platform/fault_injection.h"
 #include "tests/support/sibling_executable.h"
 
@@ -57,6 +61,33 @@ TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// Started by a parent that closed its standard error, the program must not
+// let the log file become descriptor 2: a worker thread refused for a reason
+// other than resources is a fatal stop after the log is open, and its
+// message would land there.
+TEST(EntryPointFaults, AFatalStopWithStandardErrorClosedLeavesTheLogFileAlone) {
+  const SandboxHome scratch = SandboxHome::create();
+  const std::string log = platform::join_path(scratch.path(), "log.txt");
+  std::string careless = "close-stream 2\n";
+  for (const std::string& setting : {std::string("LD_PRELOAD=") + FAULT_INJECTION_LIBRARY,
+                                    std::string("SSAP_FAULT_FUNCTION=pthread_create"), std::string("SSAP_FAULT_AT=1"),
+                                    "SSAP_FAULT_ERRNO=" + std::to_string(EPERM)}) {
+    careless += "set-env " + hook_double::escape(setting) + "\n";
+  }
+  HookCommand parent(sibling_executable("hook-double"),
+                     {sibling_executable("session-start-auto-pick"), "--test-threads", "1", "--logfile", log});
+  parent.set_env(hook_double::SCRIPT_VARIABLE, careless + "run-in-place\n")
+      .remove_env(tool_location_variable())
+      .remove_env(runner_wrapper_variable());
+  const CapturedOutput output = parent.run();
+
+  EXPECT_EQ(output.status, 101u) << output.stdout_bytes.view();
+  EXPECT_EQ(output.stdout_bytes.view().find("test result:"), std::string::npos) << output.stdout_bytes.view();
+  EXPECT_EQ(output.stderr_bytes.view(), "");
+  // No scenario finished, so no log line either.
+  EXPECT_EQ(platform::read_file(log), "");
 }
 
 }  // namespace

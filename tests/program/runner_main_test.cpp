@@ -86,6 +86,58 @@ TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
   }
 }
 
+// The listing as the pretty reporter prints it, never coloured.
+const std::string PRETTY_LISTING =
+    "cannot_recover: test\nfails: test\nfails_too: test\npasses: test\nwaits_for_stdin: test\n\n"
+    "5 tests, 0 benchmarks\n";
+
+TEST(RunnerMain, EachFormatGetsItsOwnReporter) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out_start;                // what the output starts with
+    std::vector<std::string> out_parts;  // what it holds besides
+    std::vector<std::string> not_parts;  // what it must not hold
+  };
+  const std::vector<std::string> pretty_only = {"test passes ... ok\n"};
+  const Case cases[] = {
+      {{"--exact", "passes"}, "\nrunning 1 test\n", {"test passes ... ok\n", "test result: ok. 1 passed;"}, {}},
+      {{"--exact", "passes", "--format", "terse"}, "\nrunning 1 test\n.", {"test result: ok. 1 passed;"},
+       pretty_only},
+      {{"--exact", "passes", "-q"}, "\nrunning 1 test\n.", {"test result: ok. 1 passed;"}, pretty_only},
+      {{"-Zunstable-options", "--exact", "passes", "--format", "json"},
+       "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 1 }\n",
+       {"{ \"type\": \"test\", \"name\": \"passes\", \"event\": \"ok\"", "\"event\": \"ok\", \"passed\": 1,"},
+       {"test result:"}},
+      {{"-Zunstable-options", "--exact", "passes", "--format", "junit"},
+       "<?xml version=\"1.0\" encoding=\"UTF-8\"?><testsuites>",
+       {"<testcase classname=", "name=\"passes\"", "</testsuites>"},
+       {"test result:"}},
+      {{"--list", "--format", "terse"}, "cannot_recover: test\n", {"waits_for_stdin: test\n"}, {"5 tests"}},
+      {{"-Zunstable-options", "--list", "--format", "json"},
+       "{ \"type\": \"suite\", \"event\": \"discovery\" }\n",
+       {"\"event\": \"discovered\", \"name\": \"passes\"", "\"event\": \"completed\", \"tests\": 5,"},
+       {"passes: test"}},
+  };
+  const std::vector<platform::EnvChange> unstable = {{"SCENARIO_ALLOW_UNSTABLE", "1"}};
+  for (const Case& c : cases) {
+    const Finished run = run_driver(c.args, unstable);
+    const std::string what = c.args.back();
+    EXPECT_EQ(run.status, 0u) << what << "\n" << run.out << run.err;
+    EXPECT_EQ(run.err, "") << what;
+    EXPECT_TRUE(run.out.starts_with(c.out_start)) << what << "\n" << run.out;
+    for (const std::string& part : c.out_parts) EXPECT_TRUE(contains(run.out, part)) << what << ": " << part;
+    for (const std::string& part : c.not_parts) EXPECT_FALSE(contains(run.out, part)) << what << ": " << part;
+  }
+  // A JUnit listing is printed as the pretty one, and a listing is never
+  // coloured, whatever was asked for.
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"-Zunstable-options", "--list", "--format", "junit"},
+                                               std::vector<std::string>{"--list", "--color", "always"}}) {
+    const Finished run = run_driver(args, unstable);
+    EXPECT_EQ(run.status, 0u) << args.back() << run.err;
+    EXPECT_EQ(run.out, PRETTY_LISTING) << args.back();
+  }
+}
+
 TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheNote) {
   const Finished run = run_driver({"fails", "--test-threads", "1"});
   EXPECT_EQ(run.status, 101u);

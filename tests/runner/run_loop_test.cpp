@@ -162,8 +162,11 @@ TEST_F(RunLoop, FailFastAbandonsRunningWorkersWhoseLateResultsAreDropped) {
   TestRegistry registry({scenario("waits", waits_for_gate), scenario("fails", fails), scenario("never", passes)});
   RunOptions options;
   options.fail_fast = true;
-  const std::weak_ptr<const std::vector<ScenarioDescriptor>> held =
-      run_scenarios(options, registry.registry(), log.sink(), workers(2));
+  std::weak_ptr<const std::vector<ScenarioDescriptor>> held;
+  log.on_event = [&held](const RunEvent& event) {
+    if (const auto* planned = std::get_if<event::Planned>(&event)) held = planned->scenarios;
+  };
+  run_scenarios(options, registry.registry(), log.sink(), workers(2));
   EXPECT_FALSE(held.expired()) << "the abandoned worker holds the working list";
   EXPECT_EQ(log.lines, (std::vector<std::string>{"filtered 0", "planned 3", "start waits", "start fails",
                                                   "finish fails Failed"}));

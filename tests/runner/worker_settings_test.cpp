@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <utility>
+
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "runner/worker_settings.h"
@@ -48,13 +53,27 @@ TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
 }
 
 TEST(WorkerSettings, StackSizeFromTheVariableElseTwoMebibytes) {
+  constexpr std::size_t DEFAULT = 2u * 1024 * 1024;
   ScopedEnv stack("SCENARIO_MIN_STACK");
   stack.remove();
-  EXPECT_EQ(worker_stack_size(), 2u * 1024 * 1024);
-  stack.set("8388608");
-  EXPECT_EQ(worker_stack_size(), 8388608u);
-  stack.set("lots");
-  EXPECT_EQ(worker_stack_size(), 2u * 1024 * 1024);
+  EXPECT_EQ(worker_stack_size(), DEFAULT);
+  const std::pair<const char*, std::size_t> cases[] = {
+      {"8388608", 8388608},
+      {"+8388608", 8388608},
+      {"0008388608", 8388608},
+      {"0", 0},
+      {"18446744073709551615", std::numeric_limits<std::size_t>::max()},
+      {"lots", DEFAULT},
+      {"", DEFAULT},
+      {"+", DEFAULT},
+      {"-1", DEFAULT},
+      {"8388608 ", DEFAULT},
+      {"18446744073709551616", DEFAULT},
+  };
+  for (const auto& [value, size] : cases) {
+    stack.set(value);
+    EXPECT_EQ(worker_stack_size(), size) << value;
+  }
 }
 
 }  // namespace

@@ -6,17 +6,15 @@
 #include <vector>
 
 #include "runner/reports/reporter.h"
-#include "tests/runner/reports/report_doubles.h"
+#include "runner/reports/run_report.h"
+#include "tests/runner/reports/report_driver.h"
 
-namespace ssap::report_test {
+namespace ssap::testing {
 
-// Lists FOUR_SCENARIOS through `reporter`, as a listing run does.
+// Lists FOUR through `reporter` by the listing's own path.
 inline void list_four_scenarios(Reporter& reporter) {
-  reporter.discovery_start();
-  for (const ScenarioDescriptor& descriptor : FOUR_SCENARIOS) reporter.scenario_discovered(descriptor, "test");
-  ListTally tally;
-  tally.tests = 4;
-  reporter.discovery_finish(tally);
+  const ScenarioDescriptor* const registry[] = {&FOUR[0], &FOUR[1], &FOUR[2], &FOUR[3]};
+  list_scenarios(RunOptions{}, registry, reporter);
 }
 
 // What the JSON format writes for that, one write per line.
@@ -38,4 +36,4 @@ inline const std::vector<std::string> FOUR_LISTED_JSON = {
     "\"ignored\": 0 }\n",
 };
 
-}  // namespace ssap::report_test
+}  // namespace ssap::testing

@@ -11,21 +11,17 @@
 #include "platform/utf8.h"
 #include "runner/reports/json_reporter.h"
 #include "tests/runner/reports/json_listing.h"
-#include "tests/runner/reports/report_doubles.h"
+#include "tests/runner/reports/report_driver.h"
 
-namespace ssap {
+namespace ssap::testing {
 namespace {
 
 using nlohmann::ordered_json;
-using report_test::completed;
-using report_test::FOUR_SCENARIOS;
-using report_test::RecordedRun;
-using report_test::RecordingOutput;
 
 // Every write is one line holding one JSON object; answers the objects.
-std::vector<ordered_json> parse_lines(const RecordingOutput& output) {
+std::vector<ordered_json> parse_lines(const StringOutput& output) {
   std::vector<ordered_json> objects;
-  for (const std::string& write : output.writes) {
+  for (const std::string& write : output.writes()) {
     EXPECT_EQ(write.find('\n'), write.size() - 1) << write;
     objects.push_back(ordered_json::parse(write));
     EXPECT_TRUE(objects.back().is_object()) << write;
@@ -42,16 +38,16 @@ std::vector<std::string> keys(const ordered_json& object) {
 using Keys = std::vector<std::string>;
 
 TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
-  RecordingOutput output;
+  StringOutput output;
   JsonReporter reporter(output);
-  report_test::list_four_scenarios(reporter);
+  list_four_scenarios(reporter);
 
   const std::vector<ordered_json> lines = parse_lines(output);
   ASSERT_EQ(lines.size(), 6U);
   EXPECT_EQ(keys(lines[0]), (Keys{"type", "event"}));
-  for (std::size_t i = 0; i < FOUR_SCENARIOS.size(); ++i) {
+  for (std::size_t i = 0; i < FOUR.size(); ++i) {
     const ordered_json& line = lines[i + 1];
-    const ScenarioDescriptor& descriptor = FOUR_SCENARIOS[i];
+    const ScenarioDescriptor& descriptor = FOUR[i];
     EXPECT_EQ(keys(line), (Keys{"type", "event", "name", "ignore", "ignore_message", "source_path", "start_line",
                                 "start_col", "end_line", "end_col"}));
     EXPECT_EQ(line["type"], "test");
@@ -70,26 +66,26 @@ TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
 }
 
 TEST(JsonLines, RunLinesAreObjectsWithTheirMembersInOrder) {
-  RecordedRun<JsonReporter> run(5);
-  ScenarioDescriptor ignored = FOUR_SCENARIOS[3];
+  StringOutput output;
+  JsonReporter reporter(output);
+  DrivenRun run(reporter, output, true);
+  ScenarioDescriptor ignored = FOUR[3];
   ignored.ignore = true;
   ignored.ignore_message = "off\ttoday";
-  run.tally.show_output = true;
-  run.tally.elapsed = std::chrono::nanoseconds(61'234'567'891);
-
-  run.reporter.run_start(5, 42);
-  run.reporter.long_running(FOUR_SCENARIOS[0]);
+  run.event(event::Planned{5, 42u});
+  run.event(event::LongRunning{&FOUR[0]});
   const std::vector<CompletedScenario> results = {
-      completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "hi\n", std::chrono::microseconds(12'345)),
-      completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "\x1b[31mred\x1b[0m\r\n"),
-      completed(FOUR_SCENARIOS[2], ScenarioOutcome::failed_with_reason("did not fail\nas \"expected\"")),
-      completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "", std::chrono::seconds(121)),
+      completed(FOUR[0], ScenarioOutcome::passed(), "hi\n", std::chrono::microseconds(12'345)),
+      completed(FOUR[1], ScenarioOutcome::failed(), "\x1b[31mred\x1b[0m\r\n"),
+      completed(FOUR[2], ScenarioOutcome::failed_with_reason("did not fail\nas \"expected\"")),
+      completed(FOUR[2], ScenarioOutcome::time_limit_failed(), "", std::chrono::seconds(121)),
       completed(ignored, ScenarioOutcome::ignored()),
   };
-  report_test::play_results(run.reporter, run.tally, results);
-  run.reporter.run_finish(run.tally);
+  for (const CompletedScenario& result : results) run.event(starting(*result.descriptor));
+  for (const CompletedScenario& result : results) run.event(event::Finished{result});
+  run.finish(std::chrono::nanoseconds(61'234'567'891));
 
-  const std::vector<ordered_json> lines = parse_lines(run.output);
+  const std::vector<ordered_json> lines = parse_lines(output);
   ASSERT_EQ(lines.size(), 1U + 1U + 5U + 5U + 1U);
   EXPECT_EQ(keys(lines[0]), (Keys{"type", "event", "test_count", "shuffle_seed"}));
   EXPECT_EQ(lines[0]["shuffle_seed"], 42);
@@ -130,9 +126,10 @@ TEST(JsonLines, CapturedOutputReadsBackAsItsDecodedText) {
   for (int round = 0; round < 500; ++round) {
     std::string bytes;
     for (std::size_t n = length(random); n > 0; --n) bytes += static_cast<char>(byte(random));
-    RecordedRun<JsonReporter> run;
-    run.reporter.scenario_result(completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), bytes), run.tally);
-    const ordered_json line = ordered_json::parse(run.output.text());
+    StringOutput output;
+    JsonReporter reporter(output);
+    reporter.scenario_result(completed(FOUR[1], ScenarioOutcome::failed(), bytes), RunTally{});
+    const ordered_json line = ordered_json::parse(output.text());
     if (bytes.empty()) {
       EXPECT_FALSE(line.contains("stdout"));
     } else {
@@ -142,4 +139,4 @@ TEST(JsonLines, CapturedOutputReadsBackAsItsDecodedText) {
 }
 
 }  // namespace
-}  // namespace ssap
+}  // namespace ssap::testing

@@ -6,19 +6,12 @@
 
 #include "runner/reports/json_reporter.h"
 #include "tests/runner/reports/json_listing.h"
-#include "tests/runner/reports/report_doubles.h"
+#include "tests/runner/reports/report_driver.h"
 
-namespace ssap {
+namespace ssap::testing {
 namespace {
 
-using report_test::completed;
-using report_test::RecordedRun;
-using report_test::RecordingOutput;
 
-using report_test::CLEAR;
-using report_test::HANDOFF;
-using report_test::STARTUP;
-using report_test::WRAPPER;
 
 std::string started(std::string_view name) {
   return "{ \"type\": \"test\", \"event\": \"started\", \"name\": \"" + std::string(name) + "\" }\n";
@@ -30,18 +23,23 @@ std::string result_line(std::string_view name, std::string_view rest) {
 
 // The one result line that `result` produces, with show_output as given.
 std::string result_text(const CompletedScenario& result, bool show_output = false) {
-  RecordedRun<JsonReporter> run;
-  run.tally.show_output = show_output;
-  run.reporter.scenario_result(result, run.tally);
-  EXPECT_EQ(run.output.writes.size(), 1U);
-  return run.output.text();
+  StringOutput output;
+  JsonReporter reporter(output);
+  RunTally tally;
+  tally.show_output = show_output;
+  reporter.scenario_result(result, tally);
+  EXPECT_EQ(output.writes().size(), 1U);
+  return output.text();
 }
 
 TEST(JsonReporter, DefaultRunWritesOneWholeLinePerEvent) {
-  RecordedRun<JsonReporter> run(4);
-  run.tally.elapsed = std::chrono::milliseconds(530);
-  EXPECT_TRUE(run.play({completed(STARTUP, ScenarioOutcome::passed()), completed(WRAPPER, ScenarioOutcome::passed()),
-                        completed(CLEAR, ScenarioOutcome::passed()), completed(HANDOFF, ScenarioOutcome::passed())}));
+  StringOutput output;
+  JsonReporter reporter(output);
+  DrivenRun run(reporter, output);
+  EXPECT_TRUE(run.play(4,
+                       {completed(STARTUP, ScenarioOutcome::passed()), completed(WRAPPER, ScenarioOutcome::passed()),
+                        completed(CLEAR, ScenarioOutcome::passed()), completed(HANDOFF, ScenarioOutcome::passed())},
+                       std::chrono::milliseconds(530)));
 
   const std::vector<std::string> expected = {
       "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 4 }\n",
@@ -56,32 +54,37 @@ TEST(JsonReporter, DefaultRunWritesOneWholeLinePerEvent) {
       "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 4, \"failed\": 0, \"ignored\": 0, "
       "\"measured\": 0, \"filtered_out\": 0, \"exec_time\": 0.53 }\n",
   };
-  EXPECT_EQ(run.output.writes, expected);
-  EXPECT_EQ(run.output.flushes, static_cast<int>(expected.size()));
-  EXPECT_EQ(run.output.color_switches, 0);
+  EXPECT_EQ(output.writes(), expected);
+  EXPECT_EQ(output.flushes(), static_cast<int>(expected.size()));
+  EXPECT_EQ(output.color_switches(), 0);
 }
 
 TEST(JsonReporter, FailedRunAndEmptySelection) {
-  RecordedRun<JsonReporter> failed(2);
-  failed.tally.filtered_out = 2;
-  failed.tally.elapsed = std::chrono::seconds(2);
-  EXPECT_FALSE(failed.play({completed(WRAPPER, ScenarioOutcome::failed(), "boom\n"),
-                            completed(HANDOFF, ScenarioOutcome::passed(), "chatter")}));
-  EXPECT_EQ(failed.output.writes.back(),
+  StringOutput failed_output;
+  JsonReporter failed_reporter(failed_output);
+  DrivenRun failed(failed_reporter, failed_output);
+  failed.event(event::FilteredOut{2});
+  EXPECT_FALSE(failed.play(2,
+                           {completed(WRAPPER, ScenarioOutcome::failed(), "boom\n"),
+                            completed(HANDOFF, ScenarioOutcome::passed(), "chatter")},
+                           std::chrono::seconds(2)));
+  EXPECT_EQ(failed_output.writes().back(),
             "{ \"type\": \"suite\", \"event\": \"failed\", \"passed\": 1, \"failed\": 1, \"ignored\": 0, "
             "\"measured\": 0, \"filtered_out\": 2, \"exec_time\": 2 }\n");
 
-  RecordedRun<JsonReporter> empty;
-  empty.tally.filtered_out = 4;
-  EXPECT_TRUE(empty.play({}));
-  EXPECT_EQ(empty.output.text(),
+  StringOutput empty_output;
+  JsonReporter empty_reporter(empty_output);
+  DrivenRun empty(empty_reporter, empty_output);
+  empty.event(event::FilteredOut{4});
+  EXPECT_TRUE(empty.play(0, {}));
+  EXPECT_EQ(empty_output.text(),
             "{ \"type\": \"suite\", \"event\": \"started\", \"test_count\": 0 }\n"
             "{ \"type\": \"suite\", \"event\": \"ok\", \"passed\": 0, \"failed\": 0, \"ignored\": 0, "
             "\"measured\": 0, \"filtered_out\": 4, \"exec_time\": 0 }\n");
 }
 
 TEST(JsonReporter, ShuffleSeedAndTimeoutLines) {
-  RecordingOutput output;
+  StringOutput output;
   JsonReporter reporter(output);
   reporter.run_start(4, 18446744073709551615ULL);
   reporter.long_running(CLEAR);
@@ -153,14 +156,14 @@ TEST(JsonReporter, TextsAreEscapedByteByByte) {
 }
 
 TEST(JsonReporter, ListingWritesDiscoveryLinesWithPositions) {
-  RecordingOutput output;
+  StringOutput output;
   JsonReporter reporter(output);
-  report_test::list_four_scenarios(reporter);
-  EXPECT_EQ(output.writes, report_test::FOUR_LISTED_JSON);
+  list_four_scenarios(reporter);
+  EXPECT_EQ(output.writes(), FOUR_LISTED_JSON);
 }
 
 TEST(JsonReporter, DiscoveredIgnoredEntryAndBenchmarkCounts) {
-  RecordingOutput output;
+  StringOutput output;
   JsonReporter reporter(output);
   ScenarioDescriptor descriptor = HANDOFF;
   descriptor.ignore = true;
@@ -182,4 +185,4 @@ TEST(JsonReporter, DiscoveredIgnoredEntryAndBenchmarkCounts) {
 }
 
 }  // namespace
-}  // namespace ssap
+}  // namespace ssap::testing

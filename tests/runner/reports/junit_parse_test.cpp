@@ -12,14 +12,11 @@
 #include <vector>
 
 #include "runner/reports/junit_reporter.h"
-#include "tests/runner/reports/report_doubles.h"
+#include "tests/runner/reports/report_driver.h"
 
-namespace ssap {
+namespace ssap::testing {
 namespace {
 
-using report_test::completed;
-using report_test::FOUR_SCENARIOS;
-using report_test::RecordedRun;
 
 struct DocumentDeleter {
   void operator()(xmlDoc* document) const { xmlFreeDoc(document); }
@@ -61,25 +58,28 @@ std::string content(const xmlNode* node) {
 // The document of a run in which every scenario fails with `output` and,
 // as its reason, `reason`, next to one that passes with the same output.
 std::string document_for(const std::string& output_bytes, const std::string& reason, bool show_output) {
-  RecordedRun<JunitReporter> run(2);
-  run.tally.show_output = show_output;
-  run.play({completed(FOUR_SCENARIOS[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
-            completed(FOUR_SCENARIOS[1], ScenarioOutcome::passed(), output_bytes)});
-  return run.output.text();
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun(reporter, output, show_output)
+      .play(2, {completed(FOUR[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
+                completed(FOUR[1], ScenarioOutcome::passed(), output_bytes)});
+  return output.text();
 }
 
 TEST(JunitDocument, WellFormedWithTheRightCounts) {
-  RecordedRun<JunitReporter> run(4);
-  run.tally.filtered_out = 1;
-  ScenarioDescriptor ignored = FOUR_SCENARIOS[3];
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun run(reporter, output);
+  run.event(event::FilteredOut{1});
+  ScenarioDescriptor ignored = FOUR[3];
   ignored.ignore = true;
-  run.play({completed(FOUR_SCENARIOS[0], ScenarioOutcome::passed(), "", std::chrono::milliseconds(40)),
-            completed(FOUR_SCENARIOS[1], ScenarioOutcome::failed(), "boom\n"),
-            completed(FOUR_SCENARIOS[2], ScenarioOutcome::time_limit_failed(), "late", std::chrono::seconds(130)),
-            completed(ignored, ScenarioOutcome::ignored())});
+  run.play(4, {completed(FOUR[0], ScenarioOutcome::passed(), "", std::chrono::milliseconds(40)),
+               completed(FOUR[1], ScenarioOutcome::failed(), "boom\n"),
+               completed(FOUR[2], ScenarioOutcome::time_limit_failed(), "late", std::chrono::seconds(130)),
+               completed(ignored, ScenarioOutcome::ignored())});
 
-  const Document document = parse(run.output.text());
-  ASSERT_NE(document, nullptr) << run.output.text();
+  const Document document = parse(output.text());
+  ASSERT_NE(document, nullptr) << output.text();
   const xmlNode* root = xmlDocGetRootElement(document.get());
   EXPECT_EQ(name_of(root), "testsuites");
   const std::vector<const xmlNode*> suites = elements(root, "testsuite");
@@ -93,7 +93,7 @@ TEST(JunitDocument, WellFormedWithTheRightCounts) {
   const std::vector<const xmlNode*> cases = elements(suite, "testcase");
   ASSERT_EQ(cases.size(), 3U);
   EXPECT_EQ(attribute(cases[0], "classname"), "integration");
-  EXPECT_EQ(attribute(cases[0], "name"), FOUR_SCENARIOS[0].name);
+  EXPECT_EQ(attribute(cases[0], "name"), FOUR[0].name);
   EXPECT_EQ(attribute(cases[0], "time"), "0.04");
   EXPECT_TRUE(elements(cases[0], "failure").empty());
   ASSERT_EQ(elements(cases[1], "failure").size(), 1U);
@@ -196,4 +196,4 @@ TEST(JunitDocument, ArbitraryBytesKeepTheDocumentWellFormed) {
 }
 
 }  // namespace
-}  // namespace ssap
+}  // namespace ssap::testing

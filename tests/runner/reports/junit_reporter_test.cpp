@@ -6,18 +6,12 @@
 #include "runner/reports/junit_names.h"
 #include "runner/reports/junit_reporter.h"
 #include "runner/reports/xml_text.h"
-#include "tests/runner/reports/report_doubles.h"
+#include "tests/runner/reports/report_driver.h"
 
-namespace ssap {
+namespace ssap::testing {
 namespace {
 
-using report_test::completed;
-using report_test::RecordedRun;
 
-using report_test::CLEAR;
-using report_test::HANDOFF;
-using report_test::STARTUP;
-using report_test::WRAPPER;
 
 constexpr std::string_view DECLARATION = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
 constexpr std::string_view CLOSING = "<system-out/><system-err/></testsuite></testsuites>\n";
@@ -34,42 +28,47 @@ std::string passed_case(std::string_view name, std::string_view time = "0") {
 }
 
 TEST(JunitReporter, RunWithOneFailureIsOneLineWrittenAtTheEnd) {
-  RecordedRun<JunitReporter> run(4);
-  run.reporter.run_start(4, std::nullopt);
-  run.reporter.long_running(STARTUP);
-  report_test::play_results(run.reporter, run.tally,
-                            {completed(STARTUP, ScenarioOutcome::passed(), "quiet unless asked"),
-                             completed(WRAPPER, ScenarioOutcome::failed(), "\nthread failed\nboom\n"),
-                             completed(CLEAR, ScenarioOutcome::passed()),
-                             completed(HANDOFF, ScenarioOutcome::passed())});
-  EXPECT_EQ(run.output.text(), DECLARATION);
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun run(reporter, output);
+  run.event(event::Planned{4, std::nullopt}).event(event::LongRunning{&STARTUP});
+  for (const CompletedScenario& result : {completed(STARTUP, ScenarioOutcome::passed(), "quiet unless asked"),
+                                          completed(WRAPPER, ScenarioOutcome::failed(), "\nthread failed\nboom\n"),
+                                          completed(CLEAR, ScenarioOutcome::passed()),
+                                          completed(HANDOFF, ScenarioOutcome::passed())}) {
+    run.event(starting(*result.descriptor)).event(event::Finished{result});
+  }
+  EXPECT_EQ(output.text(), DECLARATION);
 
-  EXPECT_FALSE(run.reporter.run_finish(run.tally));
-  EXPECT_EQ(run.output.text(),
+  EXPECT_FALSE(run.finish());
+  EXPECT_EQ(output.text(),
             std::string(DECLARATION) + suite_open("1", "4", "0") +
                 passed_case(STARTUP.name) +
                 "<testcase classname=\"integration\" name=\"rejects_mendrel_wrapper_agent_type\" time=\"0\">"
                 "<failure type=\"assert\"/><system-out><![CDATA[]]>&#xA;<![CDATA[thread failed]]>&#xA;"
                 "<![CDATA[boom]]>&#xA;<![CDATA[]]></system-out></testcase>" +
                 passed_case(CLEAR.name) + passed_case(HANDOFF.name) + std::string(CLOSING));
-  EXPECT_EQ(run.output.writes.size(), 2U);
-  EXPECT_EQ(run.output.writes.back().find('\n'), run.output.writes.back().size() - 1);
+  EXPECT_EQ(output.writes().size(), 2U);
+  EXPECT_EQ(output.writes().back().find('\n'), output.writes().back().size() - 1);
 }
 
 TEST(JunitReporter, EmptySelectionHasNoTestcase) {
-  RecordedRun<JunitReporter> run;
-  run.tally.filtered_out = 4;
-  EXPECT_TRUE(run.play({}));
-  EXPECT_EQ(run.output.text(), std::string(DECLARATION) + suite_open("0", "0", "0") + std::string(CLOSING));
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun run(reporter, output);
+  run.event(event::FilteredOut{4});
+  EXPECT_TRUE(run.play(0, {}));
+  EXPECT_EQ(output.text(), std::string(DECLARATION) + suite_open("0", "0", "0") + std::string(CLOSING));
 }
 
 TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
-  RecordedRun<JunitReporter> run(6);
-  run.tally.show_output = true;
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun run(reporter, output, true);
   ScenarioDescriptor ignored = HANDOFF;
   ignored.ignore = true;
   const bool success = run.play(
-      {completed(STARTUP, ScenarioOutcome::passed(), "said <?hi?>", std::chrono::milliseconds(1500)),
+      6, {completed(STARTUP, ScenarioOutcome::passed(), "said <?hi?>", std::chrono::milliseconds(1500)),
        completed(CLEAR, ScenarioOutcome::passed(), {}, std::chrono::microseconds(250)),
        completed(WRAPPER, ScenarioOutcome::failed_with_reason("expected \"x\" & <y>\nat here"), "",
                  std::chrono::seconds(2)),
@@ -77,7 +76,7 @@ TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
        completed(CLEAR, ScenarioOutcome::time_limit_failed(), "never shown", std::chrono::seconds(125)),
        completed(ignored, ScenarioOutcome::ignored())});
   EXPECT_FALSE(success);
-  EXPECT_EQ(run.output.text(),
+  EXPECT_EQ(output.text(),
             std::string(DECLARATION) + suite_open("3", "6", "1") +
                 "<testcase classname=\"integration\" name=\"emits_auto_pick_on_clean_startup\" time=\"1.5\">"
                 "<system-out><![CDATA[said <]]><![CDATA[?hi?>]]></system-out></testcase>" +
@@ -94,12 +93,12 @@ TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
 }
 
 TEST(JunitReporter, ReporterIsEmptiedByTheDocument) {
-  RecordedRun<JunitReporter> run(1);
-  run.play({completed(STARTUP, ScenarioOutcome::passed())});
-  run.output.writes.clear();
-  RunTally next;
-  EXPECT_TRUE(run.reporter.run_finish(next));
-  EXPECT_EQ(run.output.text(), suite_open("0", "0", "0") + std::string(CLOSING));
+  StringOutput output;
+  JunitReporter reporter(output);
+  DrivenRun(reporter, output).play(1, {completed(STARTUP, ScenarioOutcome::passed())});
+  const std::size_t first_document = output.text().size();
+  reporter.run_finish(RunTally{});
+  EXPECT_EQ(output.text().substr(first_document), suite_open("0", "0", "0") + std::string(CLOSING));
 }
 
 TEST(JunitNames, FollowTheKindOfTheScenario) {
@@ -180,4 +179,4 @@ TEST(XmlText, AttributeValuesEscapeMarkupAndLineEnds) {
 }
 
 }  // namespace
-}  // namespace ssap
+}  // namespace ssap::testing

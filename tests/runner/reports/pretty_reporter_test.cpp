@@ -4,7 +4,7 @@
 #include <string>
 
 #include "runner/reports/pretty_reporter.h"
-#include "tests/runner/reports/report_fixture.h"
+#include "tests/runner/reports/report_driver.h"
 
 namespace ssap::testing {
 namespace {

@@ -10,9 +10,9 @@
 #include "platform/system.h"
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"
+#include "runner/reports/reporter_choice.h"
 #include "runner/reports/run_report.h"
-#include "runner/reports/terse_reporter.h"
-#include "tests/runner/reports/report_fixture.h"
+#include "tests/runner/reports/report_driver.h"
 #include "tests/support/platform/handle_census.h"
 #include "tests/support/scratch_dir.h"
 
@@ -45,7 +45,10 @@ class SpyReporter final : public Reporter {
     if (!log_path_.empty()) call += " log=" + platform::read_file(log_path_).value_or("<missing>");
     calls.push_back(call);
   }
-  bool run_finish(const RunTally& tally) override { return tally.failed == 0; }
+  void run_finish(const RunTally& tally) override {
+    calls.push_back("finish elapsed=" + std::to_string(std::chrono::duration_cast<milliseconds>(tally.elapsed).count()) +
+                    "ms");
+  }
 
   std::vector<std::string> calls;
 
@@ -55,8 +58,8 @@ class SpyReporter final : public Reporter {
 
 TEST(RunReport, EventsBecomeReporterCallsAndCounts) {
   SpyReporter spy;
-  RunTally tally;
-  RunReport report(spy, tally);
+  RunReport report(spy, RunOptions{});
+  const RunTally& tally = report.tally();
   report.handle(event::FilteredOut{2});
   report.handle(event::Planned{2, 77u});
   report.handle(starting(FOUR[0]));
@@ -71,8 +74,8 @@ TEST(RunReport, EventsBecomeReporterCallsAndCounts) {
 
 TEST(RunReport, TallyKeepsEachOutcomeInItsListInArrivalOrder) {
   SpyReporter spy;
-  RunTally tally;
-  RunReport report(spy, tally);
+  RunReport report(spy, RunOptions{});
+  const RunTally& tally = report.tally();
   const ScenarioDescriptor extra = scenario("fifth");
   report.handle(finished(FOUR[3], ScenarioOutcome::passed(), "three"));
   report.handle(finished(FOUR[1], ScenarioOutcome::failed(), "one"));
@@ -104,9 +107,7 @@ TEST(RunReport, LogLineComesBeforeTheReportAndTheTallyAfterIt) {
   RunOptions options;
   options.log_file = dir.file("run.log");
   SpyReporter spy(*options.log_file);
-  const std::unique_ptr<LogFile> log_file = open_log_file(options);
-  RunTally tally = make_run_tally(options);
-  RunReport report(spy, tally, log_file.get());
+  RunReport report(spy, options);
   report.handle(finished(FOUR[1], ScenarioOutcome::passed()));
   report.handle(finished(FOUR[2], ScenarioOutcome::failed()));
   EXPECT_EQ(spy.calls, (std::vector<std::string>{
@@ -128,14 +129,11 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
   RunOptions options;
   options.log_file = path;
   options.show_output = true;
-  const std::unique_ptr<LogFile> log_file = open_log_file(options);
-  RunTally tally = make_run_tally(options);
-  EXPECT_TRUE(tally.show_output);
-  EXPECT_EQ(platform::read_file(path), "");
-
   StringOutput output;
   PrettyReporter pretty(output, false, true, TimeOptions{});
-  RunReport report(pretty, tally, log_file.get());
+  RunReport report(pretty, options);
+  EXPECT_TRUE(report.tally().show_output);
+  EXPECT_EQ(platform::read_file(path), "") << "the log is begun anew when the run starts";
   report.handle(finished(FOUR[0], ScenarioOutcome::passed(), {}, milliseconds(12)));
   report.handle(finished(FOUR[1], ScenarioOutcome::failed(), "boom\n", std::chrono::microseconds(1500)));
   report.handle(finished(FOUR[2], ScenarioOutcome::failed_with_reason("did not fail as expected")));
@@ -151,9 +149,24 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
             "ignored unnoted\n");
 }
 
-TEST(RunReport, WithoutALogFileNothingIsCreated) {
-  EXPECT_EQ(open_log_file(RunOptions{}), nullptr);
-  EXPECT_FALSE(make_run_tally(RunOptions{}).show_output);
+TEST(RunReport, FinishClosesTheRunAfterItsTimeAndAnswersWhetherNothingFailed) {
+  SpyReporter passing;
+  RunReport passed(passing, RunOptions{});
+  EXPECT_FALSE(passed.tally().show_output);
+  passed.handle(finished(FOUR[0], ScenarioOutcome::passed()));
+  passed.handle(finished(FOUR[1], ScenarioOutcome::ignored()));
+  EXPECT_TRUE(passed.finish(milliseconds(1234)));
+  EXPECT_EQ(passing.calls.back(), "finish elapsed=1234ms");
+  EXPECT_EQ(passed.tally().elapsed, milliseconds(1234));
+
+  for (const ScenarioOutcome& failure :
+       {ScenarioOutcome::failed(), ScenarioOutcome::failed_with_reason("why"), ScenarioOutcome::time_limit_failed()}) {
+    SpyReporter spy;
+    RunReport failed(spy, RunOptions{});
+    failed.handle(finished(FOUR[0], ScenarioOutcome::passed()));
+    failed.handle(finished(FOUR[1], failure));
+    EXPECT_FALSE(failed.finish(milliseconds(0)));
+  }
 }
 
 TEST(LogFile, PathIsUtf8OnEverySystem) {
@@ -178,7 +191,9 @@ TEST(LogFile, UncreatableFileIsAnOutputErrorNamingThePath) {
   }
   RunOptions options;
   options.log_file = path;
-  EXPECT_THROW(open_log_file(options), OutputError);
+  SpyReporter spy;
+  const auto start_run = [&] { RunReport report(spy, options); };
+  EXPECT_THROW(start_run(), OutputError);
 }
 
 TEST(LogFile, IsNeverPassedOnToAChild) {
@@ -223,35 +238,33 @@ TEST(Listing, ListsTheSelectionInStoredOrderWithLogLinesAndCounts) {
 }
 
 // Each console format lists the scenarios in the order given; pretty ends
-// with a count line.
+// with a count line, and a JUnit listing is the pretty one.
 TEST(Listing, EachConsoleFormatListsNameAndKind) {
   const std::string four_listed =
       "coexists_with_orrelum_reorientation_on_clear: test\n"
       "emits_auto_pick_on_clean_startup: test\n"
       "rejects_mendrel_wrapper_agent_type: test\n"
       "rejects_silently_when_handoff_child: test\n";
-  enum class Format { Pretty, Terse };
   const struct {
-    Format format;
+    ReportFormat format;
     std::size_t count;
     std::string expected;
   } cases[] = {
-      {Format::Pretty, 4, four_listed + "\n4 tests, 0 benchmarks\n"},
-      {Format::Pretty, 1, "coexists_with_orrelum_reorientation_on_clear: test\n\n1 test, 0 benchmarks\n"},
-      {Format::Pretty, 0, "0 tests, 0 benchmarks\n"},
-      {Format::Terse, 4, four_listed},
+      {ReportFormat::Pretty, 4, four_listed + "\n4 tests, 0 benchmarks\n"},
+      {ReportFormat::Pretty, 1, "coexists_with_orrelum_reorientation_on_clear: test\n\n1 test, 0 benchmarks\n"},
+      {ReportFormat::Pretty, 0, "0 tests, 0 benchmarks\n"},
+      {ReportFormat::Terse, 4, four_listed},
+      {ReportFormat::Junit, 4, four_listed + "\n4 tests, 0 benchmarks\n"},
   };
   for (const auto& c : cases) {
     std::vector<const ScenarioDescriptor*> entries;
     for (std::size_t i = 0; i < c.count; ++i) entries.push_back(&FOUR[i]);
     StringOutput output;
-    std::unique_ptr<Reporter> reporter;
-    if (c.format == Format::Pretty) {
-      reporter = std::make_unique<PrettyReporter>(output, false, false, std::nullopt);
-    } else {
-      reporter = std::make_unique<TerseReporter>(output, false, false);
-    }
-    list_scenarios(RunOptions{}, Registry(entries), *reporter);
+    RunOptions options;
+    options.list_only = true;
+    options.format = c.format;
+    const std::unique_ptr<Reporter> reporter = make_reporter(options, output, false, false);
+    list_scenarios(options, Registry(entries), *reporter);
     EXPECT_EQ(output.text(), c.expected);
     EXPECT_EQ(output.unflushed(), 0u) << c.expected;
   }

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "runner/reports/terse_reporter.h"
-#include "tests/runner/reports/report_fixture.h"
+#include "tests/runner/reports/report_driver.h"
 
 namespace ssap::testing {
 namespace {
@@ -36,7 +36,7 @@ class NumberedScenarios {
 
 TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
   StringOutput output;
-  TerseReporter reporter(output, false, true);
+  TerseReporter reporter(output, false);
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   for (const auto& d : FOUR) run.event(starting(d)).event(finished(d, ScenarioOutcome::passed(), "hidden\n"));
@@ -47,7 +47,7 @@ TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
 
 TEST(TerseReport, FailureAfterTheFirstDotGetsALineOfItsOwn) {
   StringOutput output(marked_colors());
-  TerseReporter reporter(output, true, false);
+  TerseReporter reporter(output, true);
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   run.event(finished(FOUR[0], ScenarioOutcome::passed()))
@@ -70,7 +70,7 @@ TEST(TerseReport, FailureAfterTheFirstDotGetsALineOfItsOwn) {
 
 TEST(TerseReport, FailureAtTheStartOfALineWritesNoProgressMark) {
   StringOutput output;
-  TerseReporter reporter(output, false, true);
+  TerseReporter reporter(output, false);
   DrivenRun run(reporter, output);
   run.event(event::Planned{3, std::nullopt})
       .event(finished(FOUR[0], ScenarioOutcome::failed()))
@@ -112,7 +112,7 @@ TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
   for (const auto& c : cases) {
     const NumberedScenarios many("s", c.count);
     StringOutput output;
-    TerseReporter reporter(output, false, true);
+    TerseReporter reporter(output, false);
     DrivenRun run(reporter, output);
     run.event(event::Planned{many.size(), std::nullopt});
     for (std::size_t i = 0; i < many.size(); ++i) {
@@ -125,7 +125,7 @@ TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
 
 TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
   StringOutput output;
-  TerseReporter reporter(output, false, true);
+  TerseReporter reporter(output, false);
   DrivenRun run(reporter, output);
   run.event(event::Planned{2, std::nullopt})
       .event(finished(FOUR[0], ScenarioOutcome::time_limit_failed(), "slow\n"))
@@ -142,7 +142,7 @@ TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
 
 TEST(TerseReport, ShowOutputPrintsTheSuccessesSection) {
   StringOutput output;
-  TerseReporter reporter(output, false, true);
+  TerseReporter reporter(output, false);
   DrivenRun run(reporter, output, true);
   run.event(event::Planned{2, std::nullopt})
       .event(finished(FOUR[1], ScenarioOutcome::passed(), "said something"))
@@ -177,7 +177,7 @@ TEST(TerseReport, LoneIgnoredScenarioWithAMessageNamesItAfterTheSummary) {
   };
   for (const Case& c : cases) {
     StringOutput output;
-    TerseReporter reporter(output, false, true);
+    TerseReporter reporter(output, false);
     DrivenRun run(reporter, output);
     run.event(event::Planned{c.planned, std::nullopt});
     for (const ScenarioDescriptor* d : c.ignored) run.event(finished(*d, ScenarioOutcome::ignored()));
@@ -189,7 +189,7 @@ TEST(TerseReport, LoneIgnoredScenarioWithAMessageNamesItAfterTheSummary) {
 
 TEST(TerseReport, LongRunningNoticeIsThePrettyLine) {
   StringOutput output;
-  TerseReporter reporter(output, false, true);
+  TerseReporter reporter(output, false);
   DrivenRun(reporter, output).event(starting(FOUR[3])).event(event::LongRunning{&FOUR[3]});
   EXPECT_EQ(output.text(), "test rejects_silently_when_handoff_child has been running for over 60 seconds\n");
 }

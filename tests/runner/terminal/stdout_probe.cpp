@@ -24,8 +24,7 @@ void report(std::string_view mode) {
   const bool flood = mode == "flood";
   ssap::StdoutOutput output(mode == "chosen" ? ssap::choose_color_mechanism() : ssap::ansi_colors());
   ssap::PrettyReporter reporter(output, true, true, std::nullopt);
-  ssap::RunTally tally;
-  ssap::RunReport run(reporter, tally);
+  ssap::RunReport run(reporter, ssap::RunOptions{});
   ssap::ScenarioDescriptor descriptor;
   descriptor.name = "probe_scenario";
   const std::size_t count = flood ? FLOOD_RESULTS : 1;
@@ -35,8 +34,7 @@ void report(std::string_view mode) {
     result.descriptor = &descriptor;
     run.handle(ssap::event::Finished{std::move(result)});
   }
-  tally.elapsed = std::chrono::milliseconds(250);
-  reporter.run_finish(tally);
+  run.finish(std::chrono::milliseconds(250));
 }
 
 }  // namespace

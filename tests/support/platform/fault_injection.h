@@ -36,6 +36,15 @@ void disarm();
 // Whether the armed failure has happened since the last arm().
 bool fired();
 
+// Before call number `nth` of `function`, counted from now on, `callback`
+// runs with `context` on the calling thread and the call then goes on as it
+// would have; for a test that changes the world between two calls of the
+// code under test. Independent of the armed fault. Throws as arm() does.
+void run_before(std::string_view function, unsigned long nth, void (*callback)(void*), void* context);
+
+// Whether the callback has run since the last run_before().
+bool ran_before();
+
 // A fault armed for the scope.
 class ScopedFault {
  public:

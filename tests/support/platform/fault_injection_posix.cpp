@@ -56,6 +56,12 @@ std::atomic<unsigned long> armed_calls{0};
 std::atomic<unsigned long> armed_nth{0};
 std::atomic<int> armed_error{0};
 std::atomic<bool> has_fired{false};
+std::atomic<int> hooked{NONE};
+std::atomic<unsigned long> hooked_calls{0};
+std::atomic<unsigned long> hooked_nth{0};
+std::atomic<void (*)(void*)> hook_callback{nullptr};
+std::atomic<void*> hook_context{nullptr};
+std::atomic<bool> hook_ran{false};
 char counts_path[4096];
 
 int function_named(std::string_view name) {
@@ -76,9 +82,14 @@ void arm_function(int function, unsigned long nth, int error, unsigned long alre
   armed.store(function);
 }
 
-// Counts the call; the error it is to fail with, or 0 when it goes through.
+// Counts the call and runs the callback due before it; the error it is to
+// fail with, or 0 when it goes through.
 int fault(Function function) {
   calls[static_cast<std::size_t>(function)].fetch_add(1, std::memory_order_relaxed);
+  if (hooked.load() == function && hooked_calls.fetch_add(1) + 1 == hooked_nth.load()) {
+    hook_callback.load()(hook_context.load());
+    hook_ran.store(true);
+  }
   if (armed.load() != function || armed_calls.fetch_add(1) + 1 != armed_nth.load()) return 0;
   has_fired.store(true);
   return armed_error.load();
@@ -146,12 +157,17 @@ __attribute__((constructor)) void arm_from_environment() {
 
 __attribute__((destructor)) void counts_at_exit() { write_counts(); }
 
-}  // namespace
-
-void arm(std::string_view function, unsigned long nth, int error) {
+int checked_function(std::string_view function, unsigned long nth) {
   const int index = function_named(function);
   if (index == NONE) throw std::invalid_argument("no fault can be injected into " + std::string(function));
   if (nth == 0) throw std::invalid_argument("calls are counted from 1");
+  return index;
+}
+
+}  // namespace
+
+void arm(std::string_view function, unsigned long nth, int error) {
+  const int index = checked_function(function, nth);
   if (error == 0) throw std::invalid_argument("a failure needs an error number");
   arm_function(index, nth, error, 0);
 }
@@ -159,6 +175,19 @@ void arm(std::string_view function, unsigned long nth, int error) {
 void disarm() { armed.store(NONE); }
 
 bool fired() { return has_fired.load(); }
+
+void run_before(std::string_view function, unsigned long nth, void (*callback)(void*), void* context) {
+  const int index = checked_function(function, nth);
+  hooked.store(NONE);
+  hooked_calls.store(0);
+  hooked_nth.store(nth);
+  hook_callback.store(callback);
+  hook_context.store(context);
+  hook_ran.store(false);
+  hooked.store(index);
+}
+
+bool ran_before() { return hook_ran.load(); }
 
 ScopedFault::ScopedFault(std::string_view function, unsigned long nth, int error) { arm(function, nth, error); }
 

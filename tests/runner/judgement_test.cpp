@@ -28,20 +28,20 @@ std::optional<std::string> lasts_30ms() {
   return std::nullopt;
 }
 
-struct JudgingCase {
+struct JudgementCase {
   ExpectedFailure expected;
   ScenarioEntryFn entry;
   ScenarioOutcome::Kind kind;
   std::vector<std::string> reason_parts;  // each must appear in the reason
 };
 
-TEST(Judging, ExpectedFailureDecidesTheOutcome) {
+TEST(Judgement, ExpectedFailureDecidesTheOutcome) {
   const auto none = ExpectedFailure::none();
   const auto any = ExpectedFailure::any();
   const auto boom = ExpectedFailure::with_text("boom");
   using K = ScenarioOutcome::Kind;
   const std::string did_not_fail = std::string(DID_NOT_FAIL_TEXT) + " at tests/runner/scenarios.cpp:12:4";
-  const JudgingCase cases[] = {
+  const JudgementCase cases[] = {
       {none, returns, K::Passed, {}},
       {none, fails_with_boom, K::Failed, {}},
       {none, returns_boom_text, K::Failed, {}},
@@ -59,7 +59,7 @@ TEST(Judging, ExpectedFailureDecidesTheOutcome) {
       {boom, throws_a_number, K::FailedWithReason, {std::string(NON_TEXT_MISMATCH_TEXT), "`boom`"}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const JudgingCase& c = cases[i];
+    const JudgementCase& c = cases[i];
     const ScenarioDescriptor descriptor = scenario("judged", c.entry, c.expected);
     const CompletedScenario result = run_scenario_body(7, descriptor, false, std::nullopt);
     EXPECT_EQ(result.run_index, 7u);
@@ -71,13 +71,13 @@ TEST(Judging, ExpectedFailureDecidesTheOutcome) {
   }
 }
 
-TEST(Judging, WithoutASourcePathTheDidNotFailTextStandsAlone) {
+TEST(Judgement, WithoutASourcePathTheDidNotFailTextStandsAlone) {
   ScenarioDescriptor descriptor = scenario("judged", returns, ExpectedFailure::any());
   descriptor.source_path = "";
   EXPECT_EQ(run_scenario_body(0, descriptor, false, std::nullopt).outcome.reason, DID_NOT_FAIL_TEXT);
 }
 
-TEST(Judging, AReturnedFailureTextIsNotShownButOtherFailuresWriteTheirMessage) {
+TEST(Judgement, AReturnedFailureTextIsNotShownButOtherFailuresWriteTheirMessage) {
   const CompletedScenario returned = run_scenario_body(0, scenario("r", returns_boom_text), false, std::nullopt);
   EXPECT_EQ(returned.output, "");
 
@@ -91,7 +91,7 @@ TEST(Judging, AReturnedFailureTextIsNotShownButOtherFailuresWriteTheirMessage) {
   EXPECT_NE(thrown.output.find(":\nruntime boom\n"), std::string::npos) << thrown.output;
 }
 
-TEST(Judging, ReachingTheCriticalTimeFailsAPassWhenAskedTo) {
+TEST(Judgement, ReachingTheCriticalTimeFailsAPassWhenAskedTo) {
   TimeOptions strict;
   strict.fail_on_excess = true;
   strict.unit_threshold = {10ms, 20ms};
@@ -115,7 +115,7 @@ TEST(Judging, ReachingTheCriticalTimeFailsAPassWhenAskedTo) {
   EXPECT_FALSE(run_scenario_body(0, slow, false, std::nullopt).exec_time);
 }
 
-TEST(Judging, TheCriticalTimeOfAScenarioFollowsItsKind) {
+TEST(Judgement, TheCriticalTimeOfAScenarioFollowsItsKind) {
   TimeOptions options;
   options.fail_on_excess = true;
   options.unit_threshold = {1ms, 1ms};
@@ -128,7 +128,7 @@ TEST(Judging, TheCriticalTimeOfAScenarioFollowsItsKind) {
             ScenarioOutcome::Kind::TimeLimitFailed);
 }
 
-TEST(Judging, AWorkerThatEndsAbnormallyTurnsOnlyAPassIntoAFailure) {
+TEST(Judgement, AWorkerThatEndsAbnormallyTurnsOnlyAPassIntoAFailure) {
   EXPECT_EQ(judge_join(ScenarioOutcome::passed(), true), ScenarioOutcome::failed_with_reason(std::string(WORKER_ENDED_TEXT)));
   EXPECT_EQ(judge_join(ScenarioOutcome::failed(), true), ScenarioOutcome::failed());
   EXPECT_EQ(judge_join(ScenarioOutcome::ignored(), true), ScenarioOutcome::ignored());

@@ -1,4 +1,4 @@
-#include "runner/command_line/decimal_number.h"
+#include "runner/decimal_number.h"
 
 #include <gtest/gtest.h>
 
