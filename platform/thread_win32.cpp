@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <cstdint>
+
 #include "platform/thread.h"
 #include "platform/thread_native.h"
 
@@ -24,6 +26,14 @@ bool is_resource_shortage(DWORD error) {
 }  // namespace
 
 Id start(std::size_t stack_size, void* start_argument) {
+  // The system rounds a reservation up to whole allocation units; a request
+  // that would wrap past the largest size can never be had, and is refused
+  // here for lack of memory rather than wrapped to a tiny stack.
+  SYSTEM_INFO info;
+  ::GetSystemInfo(&info);
+  if (stack_size > SIZE_MAX - info.dwAllocationGranularity) {
+    throw ThreadRefused("CreateThread", ERROR_NOT_ENOUGH_MEMORY);
+  }
   const HANDLE thread =
       ::CreateThread(nullptr, stack_size, thread_main, start_argument, STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
   if (thread == nullptr) {
