@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# Compares a default run of the four scenarios against the reference hook
-# tool with the baseline of running that tool four times in a row with the
-# same inputs (four_hook_runs), side by side with hyperfine, and prints the
-# ratio; the runner frame should cost at most 1.3 times the baseline.
+# Times a default run of the four scenarios against the reference hook tool
+# side by side, in one hyperfine run, with
+#   - hook_runs_floor: the same four hook runs written directly on the
+#     system's calls (the floor), and
+#   - fixture_hook_runs: the same four runs through the runner's fixtures
+#     without the runner frame (its distance from the floor is the fixtures'
+#     share, its distance from the default run the frame's),
+# and prints the medians and their ratios to the floor; the default run
+# should cost at most 1.3 times the floor.
 #
-#   bench/compare_default_run.sh [build-dir]     (default: build/bench)
+#   bench/compare_default_run.sh [--smoke] [build-dir]    (default: build/bench)
 #
-# Build first:  cmake --preset bench && cmake --build build/bench
+# --smoke runs each command once and judges no figure (the bench preset's
+# ctest). Build first:  cmake --preset bench && cmake --build build/bench
 set -euo pipefail
 
+runs=(--warmup 5 --min-runs 40)
+if [[ ${1-} == --smoke ]]; then
+  runs=(--runs 1)
+  shift
+fi
 build_dir=${1:-build/bench}
 bin=$build_dir/bin
-for program in session-start-auto-pick four_hook_runs halvo; do
+for program in session-start-auto-pick hook_runs_floor fixture_hook_runs halvo; do
   if [[ ! -x $bin/$program ]]; then
     echo "missing $bin/$program: build the bench preset first" >&2
     exit 1
@@ -22,18 +33,19 @@ done
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
 
-# No shell between hyperfine and the programs (-N), so both sides are timed
-# the same way; the runner finds the tool beside itself, like the baseline.
-env -u BUILD_EXE_halvo -u SCENARIO_THREADS hyperfine -N --warmup 5 --min-runs 40 --export-json "$results" \
+# No shell between hyperfine and the programs (-N), so that every command is
+# timed the same way; each finds the tool beside itself.
+env -u BUILD_EXE_halvo -u SCENARIO_THREADS hyperfine -N "${runs[@]}" --export-json "$results" \
   -n "default run" "$bin/session-start-auto-pick" \
-  -n "four hook runs" "$bin/four_hook_runs"
+  -n "fixture hook runs" "$bin/fixture_hook_runs" \
+  -n "hook runs floor" "$bin/hook_runs_floor"
 
 python3 - "$results" <<'PY'
 import json, sys
 runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-frame, base = runs["default run"], runs["four hook runs"]
-ratio = frame["mean"] / base["mean"]
-print(f"default run {frame['mean']*1e3:.2f} ms ± {frame['stddev']*1e3:.2f}, "
-      f"four hook runs {base['mean']*1e3:.2f} ms ± {base['stddev']*1e3:.2f}, "
-      f"ratio {ratio:.2f} (target at most 1.30)")
+floor = runs["hook runs floor"]["median"]
+for name in ("default run", "fixture hook runs", "hook runs floor"):
+    median = runs[name]["median"]
+    print(f"{name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
+print("target: the default run at most 1.30 x the floor")
 PY

@@ -1,7 +1,8 @@
-// The baseline for compare_default_run.sh: the reference hook tool run four
-// times in a row with exactly the inputs of the four scenarios (a fresh
-// sandbox home each, the same environment changes and payloads, the clear
-// case's live registry entry), and nothing of the runner frame around it.
+// The four hook runs of a default run through the runner's own fixtures
+// (SandboxHome, HookCommand and its I/O threads, the live registry entry)
+// with nothing of the runner frame around them: between hook_runs_floor and
+// a default run in compare_default_run.sh, it tells the fixtures' share of
+// the difference from the frame's.
 #include "fixtures/hook_command.h"
 #include "fixtures/live_registry_entry.h"
 #include "fixtures/payloads.h"
