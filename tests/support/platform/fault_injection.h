@@ -2,8 +2,8 @@
 // copes with them (POSIX with glibc only). The library interposes the calls
 // the program makes: open, openat, mkdir, rmdir, unlink, unlinkat, fdopendir,
 // readdir, stat, lstat, fstatat, pipe2, posix_spawn, posix_spawnp, read,
-// write, close, pthread_create, mmap, mprotect, malloc, calloc and realloc
-// (operator new goes through malloc). Its 64-bit variants count as the same
+// write, close, pthread_create, mmap, mprotect, malloc, calloc, realloc
+// (operator new goes through malloc) and kill. Its 64-bit variants count as the same
 // function: "open" covers open and open64.
 //
 // Armed, call number `nth` (1-based, over all threads) of one function fails

@@ -7,6 +7,7 @@
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <pthread.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -37,14 +38,14 @@ namespace {
 enum Function : int {
   OPEN, OPENAT, MKDIR, RMDIR, UNLINK, UNLINKAT, FDOPENDIR, READDIR, STAT, LSTAT, FSTAT, FSTATAT, FCHMOD,
   FCHMODAT, READLINK, GETCWD, SETENV, PIPE2, POSIX_SPAWN, POSIX_SPAWNP, READ, WRITE, CLOSE, PTHREAD_CREATE,
-  MMAP, MPROTECT, MALLOC, CALLOC, REALLOC, FUNCTION_COUNT
+  MMAP, MPROTECT, MALLOC, CALLOC, REALLOC, KILL, FUNCTION_COUNT
 };
 
 constexpr std::array<const char*, FUNCTION_COUNT> NAMES = {
     "open",  "openat", "mkdir",  "rmdir",   "unlink",   "unlinkat", "fdopendir",   "readdir",      "stat",
     "lstat", "fstat",  "fstatat", "fchmod", "fchmodat", "readlink", "getcwd",      "setenv",       "pipe2",
     "posix_spawn", "posix_spawnp", "read", "write", "close", "pthread_create", "mmap", "mprotect", "malloc",
-    "calloc", "realloc"};
+    "calloc", "realloc", "kill"};
 
 constexpr int NONE = -1;
 
@@ -439,6 +440,12 @@ int mprotect(void* address, size_t size, int protection) {
   if (fails(fi::MPROTECT)) return -1;
   static const auto real = next<decltype(&::mprotect)>("mprotect");
   return real(address, size, protection);
+}
+
+int kill(pid_t pid, int signal_number) {
+  if (fails(fi::KILL)) return -1;
+  static const auto real = next<decltype(&::kill)>("kill");
+  return real(pid, signal_number);
 }
 
 void* malloc(size_t size) {
