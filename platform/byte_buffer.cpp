@@ -12,6 +12,9 @@ namespace platform {
 
 namespace {
 
+// Outputs up to this size never touch the page machinery: most hook runs
+// print a few hundred bytes.
+constexpr std::size_t SMALL_BLOCK = 64 * 1024;
 constexpr std::size_t FIRST_COMMIT = 64 * 1024;
 // Address space is plentiful on 64-bit systems: one reservation holds any
 // ordinary output, so the bytes never move.
@@ -29,7 +32,8 @@ std::size_t round_up(std::size_t bytes) {
 }  // namespace
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(other.data_),
+    : small_(std::move(other.small_)),
+      data_(other.data_),
       size_(other.size_),
       committed_(other.committed_),
       reserved_(other.reserved_),
@@ -41,6 +45,7 @@ ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
   if (this != &other) {
     release();
+    small_ = std::move(other.small_);
     data_ = other.data_;
     size_ = other.size_;
     committed_ = other.committed_;
@@ -55,7 +60,11 @@ ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
 ByteBuffer::~ByteBuffer() { release(); }
 
 void ByteBuffer::release() noexcept {
-  if (data_ != nullptr) pages::release(data_, reserved_);
+  if (small_) {
+    small_.reset();
+  } else if (data_ != nullptr) {
+    pages::release(data_, reserved_);
+  }
   data_ = nullptr;
   size_ = committed_ = reserved_ = touched_ = 0;
 }
@@ -71,9 +80,15 @@ void ByteBuffer::touch(std::size_t end) noexcept {
 std::span<char> ByteBuffer::spare(std::size_t wanted) {
   if (committed_ - size_ < wanted) {
     if (wanted > SIZE_MAX / 4 - size_) throw std::bad_alloc();
+    if (data_ == nullptr && wanted <= SMALL_BLOCK) {
+      small_ = std::make_unique_for_overwrite<char[]>(SMALL_BLOCK);
+      data_ = small_.get();
+      committed_ = SMALL_BLOCK;
+      return {data_, wanted};
+    }
     grow(round_up(std::max({FIRST_COMMIT, committed_ * 2, size_ + wanted})));
   }
-  touch(size_ + wanted);
+  if (!small_) touch(size_ + wanted);
   return {data_ + size_, wanted};
 }
 

@@ -1,14 +1,17 @@
-// A growable, contiguous byte buffer for outputs of any size. Its memory comes
-// straight from the system in whole pages, as huge pages where the system
-// offers them, inside one large reservation of address space, so growing it
-// moves no bytes: filling it costs about one page fault per huge page, and
-// its footprint is what was written, not what was reserved. The room it
-// hands out is already backed by memory, so that a read into it takes no
-// page faults (on Linux a pipe read holds the pipe's lock while faulting,
-// which stalls the writer on the other end).
+// A growable, contiguous byte buffer for outputs of any size. A small output
+// stays in one ordinary heap block. Past that, its memory comes straight
+// from the system in whole pages, as huge pages where the system offers
+// them, inside one large reservation of address space, so growing it moves
+// no bytes (the small block's bytes move there once): filling it costs about
+// one page fault per huge page, and its footprint is what was written, not
+// what was reserved. The room it hands out there is already backed by
+// memory, so that a read into it takes no page faults (on Linux a pipe read
+// holds the pipe's lock while faulting, which stalls the writer on the other
+// end).
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <new>
 #include <span>
 #include <string>
@@ -42,6 +45,9 @@ class ByteBuffer {
   std::span<char> spare(std::size_t wanted);
   // Counts `written` bytes of the room as held.
   void commit(std::size_t written) noexcept { size_ += written; }
+  // Room handed out before and not yet held; spare() up to this much needs
+  // no memory.
+  std::size_t room() const noexcept { return committed_ - size_; }
 
   const char* data() const noexcept { return data_; }
   std::size_t size() const noexcept { return size_; }
@@ -54,6 +60,7 @@ class ByteBuffer {
   void release() noexcept;
   void touch(std::size_t end) noexcept;
 
+  std::unique_ptr<char[]> small_;  // the heap block, while the bytes are there
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t committed_ = 0;  // usable bytes from data_
