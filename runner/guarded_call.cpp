@@ -5,6 +5,16 @@
 
 namespace ssap {
 
+std::string failure_text(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return std::string(NON_TEXT_FAILURE);
+  }
+}
+
 BodyEnd run_guarded(const std::function<void()>& body, const SourceLocation& location) {
   try {
     body();

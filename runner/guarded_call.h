@@ -2,6 +2,7 @@
 // is caught and has its abnormal-end message written.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,10 @@ namespace ssap {
 
 // The message of an abnormal end whose failure value is not a text.
 inline constexpr std::string_view NON_TEXT_FAILURE = "the failure value is not a text";
+
+// The message of a failure kept for later (on another thread, say):
+// what() of an exception, NON_TEXT_FAILURE for anything else.
+std::string failure_text(const std::exception_ptr& failure);
 
 struct BodyEnd {
   enum class Kind { Returned, Failed, FailedWithoutText };

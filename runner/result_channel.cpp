@@ -42,13 +42,7 @@ std::optional<CompletedScenario> ResultChannel::receive_until(std::chrono::stead
 CompletedScenario ResultChannel::take_front() {
   Delivery& front = deliveries_[next_++];
   if (!front.lost) return std::move(front.result);
-  try {
-    std::rethrow_exception(front.lost);
-  } catch (const std::exception& error) {
-    throw ResultLost(front.result.run_index, error.what());
-  } catch (...) {
-    throw ResultLost(front.result.run_index, std::string(NON_TEXT_FAILURE));
-  }
+  throw ResultLost(front.result.run_index, failure_text(front.lost));
 }
 
 }  // namespace ssap
