@@ -30,10 +30,12 @@ void native_thread::run(void* start_argument) noexcept {
   const std::unique_ptr<std::shared_ptr<ThreadState>> passed(static_cast<std::shared_ptr<ThreadState>*>(start_argument));
   const std::shared_ptr<ThreadState> state = std::move(*passed);
   t_started_name = state->name;
-  try {
-    set_os_thread_name(state->name);
-  } catch (...) {
-    // The system's name is for debuggers only; the body runs all the same.
+  if (!state->name.empty()) {
+    try {
+      set_os_thread_name(state->name);
+    } catch (...) {
+      // The system's name is for debuggers only; the body runs all the same.
+    }
   }
   try {
     state->body();

@@ -20,9 +20,10 @@ class ThreadRefused : public OsError {
 
 class NativeThread {
  public:
-  // Starts `body` on a new thread named `name` (best effort) whose stack
-  // holds at least `stack_size` bytes. Throws ThreadRefused, or OsError for
-  // any other refusal.
+  // Starts `body` on a new thread named `name` (best effort; an empty name
+  // leaves the system's name as the starting thread's) whose stack holds at
+  // least `stack_size` bytes. Throws ThreadRefused, or OsError for any other
+  // refusal.
   static NativeThread start(std::string_view name, std::size_t stack_size, std::function<void()> body);
 
   // No thread: stands for work done on the caller's own thread.

@@ -174,7 +174,9 @@ TEST(Runner, PlainRunPassesAllFourScenariosAgainstTheReferenceTool) {
   runner.take_stdin().close();
   platform::PipeEnd out = runner.take_stdout();
   runner.take_stderr().close();
-  const std::string report(read_to_end(out).view());
+  platform::ByteBuffer bytes;
+  read_to_end(out, bytes);
+  const std::string report(bytes.view());
   EXPECT_EQ(runner.wait(), 0u) << report;
   EXPECT_NE(report.find("4 passed; 0 failed"), std::string::npos) << report;
 }
