@@ -79,8 +79,10 @@ void BM_Memcpy(benchmark::State& state, Content content) {
 void BM_DecodeLenient(benchmark::State& state, Content content) {
   const std::string input = make_input(content, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
-    std::string text = ssap::decode_lenient(input);
-    benchmark::DoNotOptimize(text.data());
+    // Well-formed input is only checked (the text views it); ill-formed
+    // input is decoded into a copy.
+    const ssap::DecodedText text = ssap::decode_lenient(input);
+    benchmark::DoNotOptimize(text.view().data());
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace platform {
 
@@ -176,13 +177,31 @@ std::size_t leading_character_length(std::string_view bytes) noexcept {
 }
 
 std::string decode_utf8_lossy(std::string_view bytes) {
+  std::optional<std::string> replaced = replace_ill_formed_utf8(bytes);
+  return replaced ? std::move(*replaced) : std::string(bytes);
+}
+
+std::optional<std::string> replace_ill_formed_utf8(std::string_view bytes) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
-  Run run = scan_run(p, n);
-  if (run.ill_formed == 0) return std::string(bytes);
+  const Run first = scan_run(p, n);
+  if (first.ill_formed == 0) return std::nullopt;
+
+  // The exact size first, so that the text is allocated once and never
+  // grows: a large output holds one decoded copy, not two while it moves.
+  std::size_t size = 0;
+  for (std::size_t i = 0;;) {
+    const Run run = i == 0 ? first : scan_run(p + i, n - i);
+    size += run.well_formed;
+    i += run.well_formed;
+    if (run.ill_formed == 0) break;
+    size += REPLACEMENT_CHARACTER.size();
+    i += run.ill_formed;
+  }
 
   std::string text;
-  text.reserve(n + REPLACEMENT_CHARACTER.size());
+  text.reserve(size);
+  Run run = first;
   std::size_t i = 0;
   for (;;) {
     text.append(bytes.data() + i, run.well_formed);

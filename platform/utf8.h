@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,10 @@ std::size_t leading_character_length(std::string_view bytes) noexcept;
 // `bytes` as well-formed UTF-8: valid input comes back unchanged, and each
 // maximal subpart of an ill-formed sequence becomes one U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);
+
+// The same decoding without a copy of valid input: nothing when `bytes` is
+// well-formed (it is its own decoding), else what decode_utf8_lossy gives.
+std::optional<std::string> replace_ill_formed_utf8(std::string_view bytes);
 
 // Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.
 void append_utf8(std::string& out, char32_t cp);

@@ -1,5 +1,6 @@
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "fixtures/envelope.h"
 #include "fixtures/hook_command.h"
@@ -15,8 +16,10 @@ void emits_auto_pick_on_clean_startup() {
   const SandboxedHookRun run([](const std::string& home) { return hook_command(home).set_stdin(STARTUP_PAYLOAD); });
 
   if (!run.output().success()) {
-    fail("halvo plugin-session-start exited non-zero: status=" + exit_status_text(run.output().status) +
-         " stderr=" + run.stderr_text());
+    std::string message =
+        "halvo plugin-session-start exited non-zero: status=" + exit_status_text(run.output().status) + " stderr=";
+    message += run.stderr_text();
+    fail(std::move(message));
   }
   const std::string_view envelope = find_envelope(run.stdout_text(), run.stderr_text());
   if (envelope.find(R"("hookEventName":"SessionStart")") == std::string_view::npos) {
