@@ -7,7 +7,7 @@
 #     without the runner frame (its distance from the floor is the fixtures'
 #     share, its distance from the default run the frame's),
 # and prints the medians and their ratios to the floor; the default run
-# should cost at most 1.3 times the floor.
+# should cost at most 1.1 times the floor.
 #
 #   bench/compare_default_run.sh [--smoke] [build-dir]    (default: build/bench)
 #
@@ -47,5 +47,5 @@ floor = runs["hook runs floor"]["median"]
 for name in ("default run", "fixture hook runs", "hook runs floor"):
     median = runs[name]["median"]
     print(f"{name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
-print("target: the default run at most 1.30 x the floor")
+print("target: the default run at most 1.10 x the floor")
 PY

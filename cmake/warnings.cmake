@@ -1,9 +1,11 @@
 # Warnings are errors on every compiler the project builds with.
+# The C++-only ones are left out of the few C programs (the benchmark floors).
 add_compile_options(
   -Wall -Wextra -Wpedantic -Werror
-  -Wshadow -Wnon-virtual-dtor -Wold-style-cast -Wcast-align
-  -Woverloaded-virtual -Wconversion -Wsign-conversion
-  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough)
+  -Wshadow -Wcast-align -Wconversion -Wsign-conversion
+  -Wnull-dereference -Wdouble-promotion -Wformat=2 -Wimplicit-fallthrough
+  $<$<COMPILE_LANGUAGE:CXX>:-Wnon-virtual-dtor> $<$<COMPILE_LANGUAGE:CXX>:-Wold-style-cast>
+  $<$<COMPILE_LANGUAGE:CXX>:-Woverloaded-virtual>)
 
 # When GCC 12 inlines at -O3 it reports -Wrestrict and -Wnull-dereference
 # inside std::string's own code (GCC bug 105329 and relatives): false

@@ -49,8 +49,10 @@ int run(const RunOptions& options, Registry registry) {
   if (!options.no_capture) install_capture_hooks();
   const LoopSettings settings = loop_settings(options);
 
-  StdoutOutput output(choose_color_mechanism());
+  // The terminal's description is looked up only when colour is to be used:
+  // the mechanism serves nothing else.
   const bool colored = use_color(options.color, options.no_capture, platform::stdout_is_terminal());
+  StdoutOutput output(colored ? choose_color_mechanism() : ColorMechanism(NoColors{}));
   const std::unique_ptr<Reporter> reporter = make_reporter(options, output, colored, settings.worker_count > 1);
   try {
     RunReport report(*reporter, options);

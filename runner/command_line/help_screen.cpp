@@ -127,7 +127,14 @@ std::string option_row(const OptionSpec& option) {
 }
 
 std::string help_screen(const std::vector<std::string>& args) {
-  std::string screen = "Usage: ";
+  // Room for the whole screen at once (some 5 KiB): grown step by step, the
+  // screen would leave a trail of copies over several fresh heap pages, and
+  // a first touch of a page is a good part of what printing it costs.
+  constexpr std::size_t ROOM_PER_OPTION = 160;
+  std::string screen;
+  screen.reserve(GENERAL_TEXT.size() + OPTION_TABLE.size() * ROOM_PER_OPTION +
+                 (args.empty() ? 0 : args.front().size()) + 64);
+  screen += "Usage: ";
   screen += args.empty() ? std::string("...") : args.front();
   screen += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
   for (const OptionSpec& option : OPTION_TABLE) {
