@@ -2,7 +2,11 @@
 # Times a default run of the four scenarios against the reference hook tool
 # side by side, in one hyperfine run, with
 #   - hook_runs_floor: the same four hook runs written directly on the
-#     system's calls (the floor), and
+#     system's calls (the floor),
+#   - hook_runs_floor --threads N: the same on the system's calls, in the
+#     shape the runner must have (a thread per scenario, N at once as the
+#     runner has workers, three I/O threads per run): its distance from the
+#     floor is the price of that shape, and
 #   - fixture_hook_runs: the same four runs through the runner's fixtures
 #     without the runner frame (its distance from the floor is the fixtures'
 #     share, its distance from the default run the frame's),
@@ -35,16 +39,19 @@ trap 'rm -f "$results"' EXIT
 
 # No shell between hyperfine and the programs (-N), so that every command is
 # timed the same way; each finds the tool beside itself.
+# The runner has as many workers as logical processors.
+workers=$(nproc)
 env -u BUILD_EXE_halvo -u SCENARIO_THREADS hyperfine -N "${runs[@]}" --export-json "$results" \
   -n "default run" "$bin/session-start-auto-pick" \
   -n "fixture hook runs" "$bin/fixture_hook_runs" \
+  -n "threaded floor" "$bin/hook_runs_floor --threads $workers" \
   -n "hook runs floor" "$bin/hook_runs_floor"
 
 python3 - "$results" <<'PY'
 import json, sys
 runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
 floor = runs["hook runs floor"]["median"]
-for name in ("default run", "fixture hook runs", "hook runs floor"):
+for name in ("default run", "fixture hook runs", "threaded floor", "hook runs floor"):
     median = runs[name]["median"]
     print(f"{name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
 print("target: the default run at most 1.10 x the floor")
