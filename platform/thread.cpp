@@ -51,11 +51,15 @@ NativeThread NativeThread::start(std::string_view name, std::size_t stack_size, 
   auto state = std::make_shared<ThreadState>();
   state->name = std::string(name);
   state->body = std::move(body);
+  // Everything that can fail is made before the thread starts: a thread
+  // that runs without a handle could be neither joined nor let go, and its
+  // body may refer to its creator's frame.
+  auto handle = std::make_unique<Handle>(Handle{{}, state});
   // The new thread takes over this reference; it stays ours if the start fails.
-  auto passed = std::make_unique<std::shared_ptr<ThreadState>>(state);
-  const native_thread::Id thread = native_thread::start(stack_size, passed.get());
+  auto passed = std::make_unique<std::shared_ptr<ThreadState>>(std::move(state));
+  handle->thread = native_thread::start(stack_size, passed.get());
   static_cast<void>(passed.release());
-  return NativeThread(std::make_unique<Handle>(Handle{thread, std::move(state)}));
+  return NativeThread(std::move(handle));
 }
 
 NativeThread::NativeThread(std::unique_ptr<Handle> handle) noexcept : handle_(std::move(handle)) {}
