@@ -40,7 +40,8 @@ TEST(Judgement, ExpectedFailureDecidesTheOutcome) {
   const auto any = ExpectedFailure::any();
   const auto boom = ExpectedFailure::with_text("boom");
   using K = ScenarioOutcome::Kind;
-  const std::string did_not_fail = std::string(DID_NOT_FAIL_TEXT) + " at tests/runner/scenarios.cpp:12:4";
+  const std::string did_not_fail =
+      "the scenario returned normally but was expected to fail at tests/runner/scenarios.cpp:12:4";
   const JudgementCase cases[] = {
       {none, returns, K::Passed, {}},
       {none, fails_with_boom, K::Failed, {}},
@@ -55,8 +56,8 @@ TEST(Judgement, ExpectedFailureDecidesTheOutcome) {
       {boom, returns_boom_text, K::Passed, {}},
       {boom, throws_runtime_boom, K::Passed, {}},
       {boom, returns, K::FailedWithReason, {did_not_fail}},
-      {boom, fails_otherwise, K::FailedWithReason, {std::string(MESSAGE_MISMATCH_TEXT), "something else", "`boom`"}},
-      {boom, throws_a_number, K::FailedWithReason, {std::string(NON_TEXT_MISMATCH_TEXT), "`boom`"}},
+      {boom, fails_otherwise, K::FailedWithReason, {"the failure message does not contain the expected text", "something else", "`boom`"}},
+      {boom, throws_a_number, K::FailedWithReason, {"the scenario failed with a value that is not a text, so it cannot contain the expected text", "`boom`"}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const JudgementCase& c = cases[i];
@@ -74,7 +75,7 @@ TEST(Judgement, ExpectedFailureDecidesTheOutcome) {
 TEST(Judgement, WithoutASourcePathTheDidNotFailTextStandsAlone) {
   ScenarioDescriptor descriptor = scenario("judged", returns, ExpectedFailure::any());
   descriptor.source_path = "";
-  EXPECT_EQ(run_scenario_body(0, descriptor, false, std::nullopt).outcome.reason, DID_NOT_FAIL_TEXT);
+  EXPECT_EQ(run_scenario_body(0, descriptor, false, std::nullopt).outcome.reason, "the scenario returned normally but was expected to fail");
 }
 
 TEST(Judgement, AReturnedFailureTextIsNotShownButOtherFailuresWriteTheirMessage) {
@@ -129,7 +130,8 @@ TEST(Judgement, TheCriticalTimeOfAScenarioFollowsItsKind) {
 }
 
 TEST(Judgement, AWorkerThatEndsAbnormallyTurnsOnlyAPassIntoAFailure) {
-  EXPECT_EQ(judge_join(ScenarioOutcome::passed(), true), ScenarioOutcome::failed_with_reason(std::string(WORKER_ENDED_TEXT)));
+  EXPECT_EQ(judge_join(ScenarioOutcome::passed(), true), ScenarioOutcome::failed_with_reason(
+                "the worker thread ended abnormally after the scenario had reported success"));
   EXPECT_EQ(judge_join(ScenarioOutcome::failed(), true), ScenarioOutcome::failed());
   EXPECT_EQ(judge_join(ScenarioOutcome::ignored(), true), ScenarioOutcome::ignored());
   EXPECT_EQ(judge_join(ScenarioOutcome::passed(), false), ScenarioOutcome::passed());

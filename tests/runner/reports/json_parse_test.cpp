@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/utf8.h"
 #include "runner/reports/json_reporter.h"
 #include "tests/runner/reports/json_listing.h"
 #include "tests/runner/reports/report_driver.h"
+#include "tests/support/reference_decoder.h"
 
 namespace ssap::testing {
 namespace {
@@ -133,7 +133,7 @@ TEST(JsonLines, CapturedOutputReadsBackAsItsDecodedText) {
     if (bytes.empty()) {
       EXPECT_FALSE(line.contains("stdout"));
     } else {
-      EXPECT_EQ(line["stdout"], platform::decode_utf8_lossy(bytes)) << ::testing::PrintToString(bytes);
+      EXPECT_EQ(line["stdout"], ssap_test::reference_decode(bytes)) << ::testing::PrintToString(bytes);
     }
   }
 }
