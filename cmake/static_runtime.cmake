@@ -7,8 +7,10 @@
 # library) keep the shared runtime rather than hold two copies of it, and so
 # do sanitizer builds, whose runtimes expect it.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SSAP_SANITIZE)
-  foreach(target IN ITEMS session-start-auto-pick halvo hook_runs_floor fixture_hook_runs flood_tool
-                          large_output_floor)
+  set(cxx_programs session-start-auto-pick halvo hook_runs_floor fixture_hook_runs flood_tool large_output_floor)
+  # The C floors of compare_start_up.sh have no C++ runtime to carry.
+  set(c_floors help_text_floor list_text_floor session_start_floor)
+  foreach(target IN LISTS cxx_programs)
     if(TARGET ${target})
       target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
     endif()
@@ -28,8 +30,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SSAP_SANITIZE)
   if(SSAP_STATIC_FENV AND TARGET session-start-auto-pick)
     target_link_options(session-start-auto-pick PRIVATE ${static_fenv_options})
   endif()
-  # The C floors of compare_start_up.sh have no C++ runtime to carry.
-  foreach(target IN ITEMS help_text_floor list_text_floor session_start_floor)
+  foreach(target IN LISTS c_floors)
     if(TARGET ${target})
       target_link_options(${target} PRIVATE -static-libgcc)
     endif()
@@ -44,8 +45,7 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SSAP_SANITIZE)
   # comparison stays like for like.
   include(CheckLinkerFlag)
   check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" SSAP_PACK_RELATIVE_RELOCS)
-  foreach(target IN ITEMS session-start-auto-pick halvo hook_runs_floor fixture_hook_runs flood_tool
-                          large_output_floor help_text_floor list_text_floor session_start_floor)
+  foreach(target IN LISTS cxx_programs c_floors)
     if(TARGET ${target})
       target_link_options(${target} PRIVATE LINKER:--gc-sections)
       if(SSAP_PACK_RELATIVE_RELOCS)
