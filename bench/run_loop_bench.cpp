@@ -9,7 +9,6 @@
 
 #include "platform/system.h"
 #include "platform/thread.h"
-#include "runner/capture.h"
 #include "runner/run_loop.h"
 #include "runner/worker_settings.h"
 
@@ -37,7 +36,6 @@ class TrivialRegistry {
 };
 
 void run_loop(benchmark::State& state, std::size_t workers) {
-  ssap::install_capture_hooks();
   const auto count = static_cast<std::size_t>(state.range(0));
   const TrivialRegistry registry(count);
   ssap::LoopSettings settings;

@@ -7,7 +7,6 @@
 #include "platform/os_error.h"
 #include "platform/stdio.h"
 #include "runner/abnormal_end.h"
-#include "runner/capture.h"
 #include "runner/command_line/command_line.h"
 #include "runner/reports/output.h"
 #include "runner/reports/reporter_choice.h"
@@ -46,7 +45,6 @@ int list(const RunOptions& options, Registry registry) {
 }
 
 int run(const RunOptions& options, Registry registry) {
-  if (!options.no_capture) install_capture_hooks();
   const LoopSettings settings = loop_settings(options);
 
   // The terminal's description is looked up only when colour is to be used:

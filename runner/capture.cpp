@@ -1,5 +1,7 @@
 #include "runner/capture.h"
 
+#include "platform/stdio.h"
+
 namespace ssap {
 
 namespace {
@@ -30,6 +32,22 @@ CaptureBuffer* current_capture() noexcept { return t_scope != nullptr ? t_scope-
 
 std::shared_ptr<CaptureBuffer> share_current_capture() noexcept {
   return t_scope != nullptr ? t_scope->capture() : nullptr;
+}
+
+void print_stdout(std::string_view text) {
+  if (CaptureBuffer* capture = current_capture()) {
+    capture->append(text);
+  } else {
+    platform::write_stdout(text);
+  }
+}
+
+void print_stderr(std::string_view text) {
+  if (CaptureBuffer* capture = current_capture()) {
+    capture->append(text);
+  } else {
+    platform::write_stderr(text);
+  }
 }
 
 }  // namespace ssap

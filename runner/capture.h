@@ -1,7 +1,7 @@
-// Output capture: while a thread has a current capture, what it writes
-// through std::cout, std::cerr and std::clog (and its abnormal-end message)
-// goes into that buffer instead of the console. Bytes written straight to the
-// operating system are not captured.
+// Output capture: while a thread has a current capture, what it prints
+// through print_stdout and print_stderr (and its abnormal-end message) goes
+// into that buffer instead of the console. Bytes written any other way,
+// std::cout among them, are not captured.
 #pragma once
 
 #include <memory>
@@ -47,10 +47,12 @@ class CaptureScope {
   const CaptureScope* replaced_;
 };
 
-// Routes std::cout, std::cerr and std::clog through the current capture of
-// whichever thread writes; threads without one write to the original
-// streams. Installed once and kept for the rest of the process (threads that
-// outlive a run may still write); later calls do nothing.
-void install_capture_hooks();
+// The runner's print facility: into the calling thread's current capture,
+// or, when it has none, straight to standard output or standard error (a
+// refusal there throws platform::OsError). A plain function rather than a
+// hook on std::cout, so that the program never carries the standard streams'
+// set-up, which would cost every start, --help and --list included.
+void print_stdout(std::string_view text);
+void print_stderr(std::string_view text);
 
 }  // namespace ssap

@@ -7,13 +7,14 @@
 
 #include "program/entry_point.h"
 #include "runner/abnormal_end.h"
+#include "runner/capture.h"
 #include "runner/scenario.h"
 #include "tests/support/described_scenario.h"
 
 namespace {
 
 std::optional<std::string> passes() {
-  std::cout << "passes wrote this\n";
+  ssap::print_stdout("passes wrote this\n");
   return std::nullopt;
 }
 
@@ -29,7 +30,7 @@ std::optional<std::string> waits_for_stdin() {
 }
 
 std::optional<std::string> cannot_recover() {
-  std::cout << "captured before the end\n";
+  ssap::print_stdout("captured before the end\n");
   ssap::fail_non_recoverable("clean-up failed for good");
 }
 

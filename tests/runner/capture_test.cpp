@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <iostream>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -21,18 +20,17 @@ namespace ssap::testing {
 namespace {
 
 std::optional<std::string> writes_everywhere() {
-  std::cout << "to cout " << 1 << '\n';
-  std::cerr << "to cerr\n";
-  std::clog << "to clog\n";
+  print_stdout("to stdout\n");
+  print_stderr("to stderr\n");
   platform::write_stderr("straight to the system\n");
-  ScenarioThread helper([] { std::cout << "from a helper thread\n"; });
+  ScenarioThread helper([] { print_stdout("from a helper thread\n"); });
   EXPECT_FALSE(helper.join());
   return std::nullopt;
 }
 
 std::optional<std::string> helper_fails() {
   ScenarioThread helper([] {
-    std::cout << "helper wrote this first\n";
+    print_stdout("helper wrote this first\n");
     fail("helper gave up");
   });
   EXPECT_TRUE(helper.join());
@@ -49,30 +47,25 @@ std::optional<std::string> writes_a_lot() {
   for (int w = 0; w < WRITERS; ++w) {
     writers.emplace_back([w] {
       const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
-      for (int i = 0; i < LINES_EACH; ++i) std::cout << line;
+      for (int i = 0; i < LINES_EACH; ++i) print_stdout(line);
     });
   }
   for (ScenarioThread& writer : writers) EXPECT_FALSE(writer.join());
   return std::nullopt;
 }
 
-class Capture : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { install_capture_hooks(); }
-};
-
-TEST_F(Capture, TheStandardStreamsOfTheScenarioAndItsThreadsGoIntoItsBuffer) {
+TEST(Capture, WhatTheScenarioAndItsThreadsPrintGoesIntoItsBuffer) {
   const CompletedScenario result = run_scenario_body(0, scenario("w", writes_everywhere), false, std::nullopt);
-  EXPECT_EQ(result.output, "to cout 1\nto cerr\nto clog\nfrom a helper thread\n");
+  EXPECT_EQ(result.output, "to stdout\nto stderr\nfrom a helper thread\n");
 }
 
-TEST_F(Capture, NothingIsCapturedWithCaptureOff) {
+TEST(Capture, NothingIsCapturedWithCaptureOff) {
   const CompletedScenario result = run_scenario_body(0, scenario("w", writes_everywhere), true, std::nullopt);
   EXPECT_EQ(result.output, "");
   EXPECT_FALSE(current_capture());
 }
 
-TEST_F(Capture, AHelperThreadThatFailsWritesItsMessageIntoTheScenariosBuffer) {
+TEST(Capture, AHelperThreadThatFailsWritesItsMessageIntoTheScenariosBuffer) {
   const CompletedScenario result = run_scenario_body(0, scenario("h", helper_fails), false, std::nullopt);
   EXPECT_EQ(result.outcome.kind, ScenarioOutcome::Kind::Passed);
   const std::regex message(
@@ -85,7 +78,7 @@ TEST_F(Capture, AHelperThreadThatFailsWritesItsMessageIntoTheScenariosBuffer) {
   EXPECT_TRUE(std::regex_match(result.output, message)) << result.output;
 }
 
-TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
+TEST(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
   const CompletedScenario result = run_scenario_body(0, scenario("lots", writes_a_lot), false, std::nullopt);
   for (int w = 0; w < WRITERS; ++w) {
     const std::string line = "writer " + std::to_string(w) + " says a fairly long line of text\n";
@@ -95,7 +88,7 @@ TEST_F(Capture, ConcurrentWritersLoseNothingAndKeepEachWriteWhole) {
                                       std::string("writer 0 says a fairly long line of text\n").size());
 }
 
-TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
+TEST(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
   const auto buffer = std::make_shared<CaptureBuffer>();
   {
     const CaptureScope scope(buffer);
@@ -114,7 +107,7 @@ TEST_F(Capture, TheAbnormalEndMessageNamesTheThreadAndThePlace) {
 // taking and filling small blocks of memory: a thread's own state released
 // after its storage was freed (as mingw-w64's emulated thread-locals once
 // were) then reads those bytes, and the test crashes or loses output.
-TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
+TEST(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
   constexpr int ROUNDS = 150;
   constexpr int THREADS = 4;
   std::atomic<bool> done{false};
@@ -130,7 +123,7 @@ TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
         const std::string name = "a scenario with a name too long to fit in place";
         set_thread_name(name);
         const CaptureScope scope(buffer);
-        std::cout << "line\n";
+        print_stdout("line\n");
         try {
           fail("gave up");
         } catch (const AbnormalEnd&) {
@@ -147,7 +140,7 @@ TEST_F(Capture, NamedThreadsThatFailAndEndTogetherLeaveTheirOutputWhole) {
             static_cast<std::size_t>(ROUNDS * THREADS));
 }
 
-TEST_F(Capture, AMessageLongerThanTheComposingBufferArrivesWhole) {
+TEST(Capture, AMessageLongerThanTheComposingBufferArrivesWhole) {
   const auto buffer = std::make_shared<CaptureBuffer>();
   const std::string long_message(3000, 'x');
   {

@@ -19,13 +19,12 @@ namespace {
 // Prints, so that the worker copies its capture after the guard, and then
 // makes that copy (the worker's next allocation) fail.
 std::optional<std::string> prints_then_starves_its_worker() {
-  std::cout << "captured output longer than a short string's own room\n";
+  print_stdout("captured output longer than a short string's own room\n");
   fault_injection::arm("malloc", 1, ENOMEM);
   return std::nullopt;
 }
 
 TEST(RunLoopFaults, AWorkerThatFailsWithoutAResultEndsTheRunWithAFatalStop) {
-  install_capture_hooks();
   for (const std::size_t worker_count : {std::size_t{1}, std::size_t{2}}) {
     const TestRegistry registry({scenario("starved", prints_then_starves_its_worker)});
     EventLog log;

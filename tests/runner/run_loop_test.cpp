@@ -58,7 +58,6 @@ LoopSettings workers(std::size_t count, std::chrono::nanoseconds long_running_af
 class RunLoop : public ::testing::Test {
  protected:
   void SetUp() override {
-    install_capture_hooks();
     g_entry_calls = 0;
     g_gate.close();
     g_gated_done = false;
