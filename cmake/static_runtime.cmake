@@ -37,10 +37,10 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SSAP_SANITIZE)
   endforeach()
   # A start pays for every page it touches, and on a machine whose page
   # tables are kept by a hypervisor a first touch costs some 10 to 20 us. The
-  # relative relocations of a position-independent program (3,000 of them,
-  # most for libstdc++'s locale facets) are packed, so that the dynamic
-  # loader reads one page of them rather than 18, and sections that nothing
-  # refers to are left out, so that what a start runs lies closer together.
+  # relative relocations of a position-independent program (some 700) are
+  # packed, so that the dynamic loader reads a few hundred bytes of them
+  # rather than four pages, and sections that nothing refers to are left
+  # out, so that what a start runs lies closer together.
   # Every program above and the C floors get the same, so that each
   # comparison stays like for like.
   include(CheckLinkerFlag)
