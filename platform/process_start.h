@@ -13,7 +13,8 @@ namespace platform {
 //   end stays one LF);
 // - on POSIX, a write to a closed pipe becomes an error (EPIPE) instead of
 //   killing the process, and the signal for ended children is back at its
-//   default, so that children stay waitable even when the parent ignored it.
+//   default, so that children stay waitable even when the parent ignored it;
+// - with glibc, all threads allocate from one shared heap.
 void prepare_process();
 
 }  // namespace platform

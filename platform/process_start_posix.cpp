@@ -4,6 +4,10 @@
 
 #include <cerrno>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "platform/process_start.h"
 
 namespace platform {
@@ -30,12 +34,24 @@ void occupy_closed_standard_streams() {
   }
 }
 
+// The C library gives every thread that allocates a heap of its own, up to
+// eight per processor, each reserved and first touched when its thread first
+// allocates; a run's threads live a few milliseconds and allocate little, and
+// the scenario lock keeps their bodies apart, so one shared heap serves them
+// for less. Refused, the default stays, which is only slower.
+void share_one_heap() {
+#if defined(__GLIBC__)
+  ::mallopt(M_ARENA_MAX, 1);
+#endif
+}
+
 }  // namespace
 
 void prepare_process() {
   occupy_closed_standard_streams();
   set_disposition(SIGPIPE, SIG_IGN);
   set_disposition(SIGCHLD, SIG_DFL);
+  share_one_heap();
 }
 
 }  // namespace platform
