@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times a default run of the four scenarios against the reference hook tool
-# side by side, in one hyperfine run, with
+# side by side, in one hyperfine run and then in alternating rounds
+# (alternate_runs: every command once a round, so that a machine whose speed
+# drifts meanwhile slows them all alike), with
 #   - hook_runs_floor: the same four hook runs written directly on the
 #     system's calls (the floor),
 #   - hook_runs_floor --threads N: the same on the system's calls, in the
@@ -20,13 +22,15 @@
 set -euo pipefail
 
 runs=(--warmup 5 --min-runs 40)
+rounds=(--warmup 5 --rounds 40)
 if [[ ${1-} == --smoke ]]; then
   runs=(--runs 1)
+  rounds=(--rounds 1)
   shift
 fi
 build_dir=${1:-build/bench}
 bin=$build_dir/bin
-for program in session-start-auto-pick hook_runs_floor fixture_hook_runs halvo; do
+for program in session-start-auto-pick hook_runs_floor fixture_hook_runs halvo alternate_runs; do
   if [[ ! -x $bin/$program ]]; then
     echo "missing $bin/$program: build the bench preset first" >&2
     exit 1
@@ -35,24 +39,30 @@ done
 "$(dirname "${BASH_SOURCE[0]}")/../.ci/install-packages" bench >/dev/null
 
 results=$(mktemp)
-trap 'rm -f "$results"' EXIT
+alternating=$(mktemp)
+trap 'rm -f "$results" "$alternating"' EXIT
 
-# No shell between hyperfine and the programs (-N), so that every command is
+# No shell between the timers and the programs (-N), so that every command is
 # timed the same way; each finds the tool beside itself.
 # The runner has as many workers as logical processors.
 workers=$(nproc)
-env -u BUILD_EXE_halvo -u SCENARIO_THREADS hyperfine -N "${runs[@]}" --export-json "$results" \
-  -n "default run" "$bin/session-start-auto-pick" \
-  -n "fixture hook runs" "$bin/fixture_hook_runs" \
-  -n "threaded floor" "$bin/hook_runs_floor --threads $workers" \
-  -n "hook runs floor" "$bin/hook_runs_floor"
+commands=(-n "default run" "$bin/session-start-auto-pick"
+          -n "fixture hook runs" "$bin/fixture_hook_runs"
+          -n "threaded floor" "$bin/hook_runs_floor --threads $workers"
+          -n "hook runs floor" "$bin/hook_runs_floor")
+env -u BUILD_EXE_halvo -u SCENARIO_THREADS hyperfine -N "${runs[@]}" --export-json "$results" "${commands[@]}"
+env -u BUILD_EXE_halvo -u SCENARIO_THREADS "$bin/alternate_runs" "${rounds[@]}" "${commands[@]}" >"$alternating"
 
-python3 - "$results" <<'PY'
+python3 - "$results" "$alternating" <<'PY'
 import json, sys
-runs = {r["command"]: r for r in json.load(open(sys.argv[1]))["results"]}
-floor = runs["hook runs floor"]["median"]
-for name in ("default run", "fixture hook runs", "threaded floor", "hook runs floor"):
-    median = runs[name]["median"]
-    print(f"{name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
+blocks = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+alternating = dict(line.rstrip("\n").split("\t") for line in open(sys.argv[2]))
+for title, medians in (("hyperfine, each command's runs in one block", blocks),
+                       ("alternating rounds, every command once a round", alternating)):
+    print(title + ":")
+    floor = float(medians["hook runs floor"])
+    for name in ("default run", "fixture hook runs", "threaded floor", "hook runs floor"):
+        median = float(medians[name])
+        print(f"  {name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
 print("target: the default run at most 1.10 x the floor")
 PY

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times the start-up of the program and of the reference hook tool side by
-# side, in one hyperfine run, against floors written in C directly on the
+# side, in one hyperfine run and then in alternating rounds (alternate_runs:
+# every command once a round, so that a machine whose speed drifts meanwhile
+# slows them all alike), against floors written in C directly on the
 # system's calls and linked the same way:
 #   - `session-start-auto-pick --help` and `--list` against help_text_floor
 #     and list_text_floor, which print the same text with one writev (the
@@ -28,12 +30,15 @@
 # its floor each behind stdin_from, a static program that opens the payload
 # as standard input and execs the command. Its own cost, the same for both,
 # is timed beside them ("stdin_from alone") and printed; it narrows the
-# ratio a little.
+# ratio a little. alternate_runs gives every command the payload as its
+# standard input itself, so its figures carry no such share.
 set -euo pipefail
 
 runs=(--warmup 20 --min-runs 300)
+rounds=(--warmup 20 --rounds 300)
 if [[ ${1-} == --smoke ]]; then
   runs=(--runs 1)
+  rounds=(--rounds 1)
   shift
 fi
 build_dir=${1:-build/bench}
@@ -41,7 +46,8 @@ bin=$(cd "$build_dir/bin" 2>/dev/null && pwd) || {
   echo "missing $build_dir/bin: build the bench preset first" >&2
   exit 1
 }
-for program in session-start-auto-pick halvo help_text_floor list_text_floor session_start_floor stdin_from; do
+for program in session-start-auto-pick halvo help_text_floor list_text_floor session_start_floor stdin_from \
+  alternate_runs; do
   if [[ ! -x $bin/$program ]]; then
     echo "missing $bin/$program: build the bench preset first" >&2
     exit 1
@@ -125,25 +131,35 @@ else
 fi
 
 results=$work/results.json
-# No shell between hyperfine and the programs (-N), so that every command is
+alternating=$work/alternating.tsv
+environment=(env "${hook_env[@]}" ZOR_HOME="$home" HOME="$home" USERPROFILE="$home")
+text_commands=(-n "help" "$program --help"
+               -n "help floor" "$bin/help_text_floor --help"
+               -n "list" "$program --list"
+               -n "list floor" "$bin/list_text_floor --list")
+# No shell between the timers and the programs (-N), so that every command is
 # timed the same way.
-env "${hook_env[@]}" ZOR_HOME="$home" HOME="$home" USERPROFILE="$home" \
-  hyperfine -N "${runs[@]}" "${input[@]}" --export-json "$results" \
-  -n "help" "$program --help" \
-  -n "help floor" "$bin/help_text_floor --help" \
-  -n "list" "$program --list" \
-  -n "list floor" "$bin/list_text_floor --list" \
+"${environment[@]}" hyperfine -N "${runs[@]}" "${input[@]}" --export-json "$results" \
+  "${text_commands[@]}" \
   -n "halvo" "${feed[*]} $bin/halvo plugin-session-start" \
   -n "halvo floor" "${feed[*]} $bin/session_start_floor plugin-session-start" \
   "${feed_alone[@]}"
+"${environment[@]}" "$bin/alternate_runs" "${rounds[@]}" --input "$work/startup.json" \
+  "${text_commands[@]}" \
+  -n "halvo" "$bin/halvo plugin-session-start" \
+  -n "halvo floor" "$bin/session_start_floor plugin-session-start" >"$alternating"
 
-python3 - "$results" <<'PY'
+python3 - "$results" "$alternating" <<'PY'
 import json, sys
-runs = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
-for name, shown in (("help", "--help"), ("list", "--list"), ("halvo", "halvo")):
-    median, floor = runs[name], runs[name + " floor"]
-    print(f"{shown:8} median {median * 1e3:6.2f} ms   floor {floor * 1e3:6.2f} ms   {median / floor:.2f} x the floor")
-if "stdin_from alone" in runs:
-    print(f"both halvo commands include stdin_from, {runs['stdin_from alone'] * 1e3:.2f} ms alone")
+blocks = {r["command"]: r["median"] for r in json.load(open(sys.argv[1]))["results"]}
+alternating = {name: float(median) for name, median in (line.rstrip("\n").split("\t") for line in open(sys.argv[2]))}
+for title, runs in (("hyperfine, each command's runs in one block", blocks),
+                    ("alternating rounds, every command once a round", alternating)):
+    print(title + ":")
+    for name, shown in (("help", "--help"), ("list", "--list"), ("halvo", "halvo")):
+        median, floor = runs[name], runs[name + " floor"]
+        print(f"  {shown:8} median {median * 1e3:6.2f} ms   floor {floor * 1e3:6.2f} ms   {median / floor:.2f} x the floor")
+    if "stdin_from alone" in runs:
+        print(f"  both halvo commands include stdin_from, {runs['stdin_from alone'] * 1e3:.2f} ms alone")
 print("target: each at most 1.20 x its floor")
 PY
