@@ -50,10 +50,11 @@ std::string escape(std::string_view bytes) {
 std::string unescape(std::string_view text) {
   std::string bytes;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\\' || i + 1 == text.size()) {
+    if (text[i] != '\\') {
       bytes += text[i];
       continue;
     }
+    if (i + 1 == text.size()) throw std::invalid_argument("truncated escape in script");
     switch (text[++i]) {
       case 'n': bytes += '\n'; break;
       case 'r': bytes += '\r'; break;

@@ -29,7 +29,7 @@ TEST(DoubleScript, EveryByteSurvivesEscapingAsOnePrintableWord) {
 
 TEST(DoubleScript, UnescapeKnowsTheShortFormsAndRefusesBrokenEscapes) {
   EXPECT_EQ(unescape("\\n\\r\\t\\\\\\x41\\x7e\\x7E"), "\n\r\t\\A~~");
-  for (const char* broken : {"\\q", "\\x4", "\\x", "\\xg0", "\\x0G"}) {
+  for (const char* broken : {"\\q", "\\x4", "\\x", "\\xg0", "\\x0G", "\\", "ends in \\"}) {
     EXPECT_THROW(unescape(broken), std::invalid_argument) << broken;
   }
 }
