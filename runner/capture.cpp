@@ -34,20 +34,20 @@ std::shared_ptr<CaptureBuffer> share_current_capture() noexcept {
   return t_scope != nullptr ? t_scope->capture() : nullptr;
 }
 
-void print_stdout(std::string_view text) {
+namespace {
+
+void print(std::string_view text, void (*write_uncaptured)(std::string_view)) {
   if (CaptureBuffer* capture = current_capture()) {
     capture->append(text);
   } else {
-    platform::write_stdout(text);
+    write_uncaptured(text);
   }
 }
 
-void print_stderr(std::string_view text) {
-  if (CaptureBuffer* capture = current_capture()) {
-    capture->append(text);
-  } else {
-    platform::write_stderr(text);
-  }
-}
+}  // namespace
+
+void print_stdout(std::string_view text) { print(text, platform::write_stdout); }
+
+void print_stderr(std::string_view text) { print(text, platform::write_stderr); }
 
 }  // namespace ssap
