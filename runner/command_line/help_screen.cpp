@@ -1,7 +1,10 @@
 #include "runner/command_line/help_screen.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
+#include <vector>
 
 namespace ssap {
 
@@ -40,12 +43,24 @@ constexpr std::string_view GENERAL_TEXT =
     "    ignore           - The test is not run in normal runs; --ignored or\n"
     "                       --include-ignored runs it.\n";
 
-bool is_space(char c) noexcept {
+// Text that can be built during compilation as well as at run time: not every
+// supported compiler can build a std::string during compilation.
+class Text {
+ public:
+  constexpr void append(std::string_view text) { chars_.insert(chars_.end(), text.begin(), text.end()); }
+  constexpr void append(std::size_t count, char c) { chars_.insert(chars_.end(), count, c); }
+  constexpr std::string_view view() const noexcept { return {chars_.data(), chars_.size()}; }
+
+ private:
+  std::vector<char> chars_;
+};
+
+constexpr bool is_space(char c) noexcept {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
 // Characters, not bytes: continuation bytes of UTF-8 do not count.
-std::size_t width(std::string_view text) noexcept {
+constexpr std::size_t width(std::string_view text) noexcept {
   std::size_t count = 0;
   for (const char c : text) {
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
@@ -53,22 +68,23 @@ std::size_t width(std::string_view text) noexcept {
   return count;
 }
 
-std::string_view trim(std::string_view text) noexcept {
+constexpr std::string_view trim(std::string_view text) noexcept {
   while (!text.empty() && is_space(text.front())) text.remove_prefix(1);
   while (!text.empty() && is_space(text.back())) text.remove_suffix(1);
   return text;
 }
 
-// Each line of the description packed greedily into rows; a line without
-// words leaves no row.
-std::vector<std::string> wrap_description(std::string_view description) {
-  std::vector<std::string> rows;
+// Each line of the description packed greedily into rows, rows after the
+// first under the margin; a line without words leaves no row.
+constexpr void append_description(Text& out, std::string_view description) {
+  bool first_row = true;
   std::string_view rest = trim(description);
   while (!rest.empty()) {
     const std::size_t line_end = rest.find('\n');
     const std::string_view line = rest.substr(0, line_end);
     rest = line_end == std::string_view::npos ? std::string_view() : rest.substr(line_end + 1);
-    std::string row;
+    bool row_open = false;
+    std::size_t row_width = 0;
     std::size_t pos = 0;
     while (pos < line.size()) {
       while (pos < line.size() && is_space(line[pos])) ++pos;
@@ -76,74 +92,92 @@ std::vector<std::string> wrap_description(std::string_view description) {
       while (pos < line.size() && !is_space(line[pos])) ++pos;
       const std::string_view word = line.substr(start, pos - start);
       if (word.empty()) break;
-      if (!row.empty() && width(row) + 1 + width(word) <= DESCRIPTION_WIDTH) {
-        row += ' ';
-      } else if (!row.empty()) {
-        rows.push_back(std::move(row));
-        row.clear();
+      if (row_open && row_width + 1 + width(word) <= DESCRIPTION_WIDTH) {
+        out.append(1, ' ');
+        row_width += 1 + width(word);
+      } else {
+        if (!first_row) {
+          out.append(1, '\n');
+          out.append(DESCRIPTION_COLUMN, ' ');
+        }
+        first_row = false;
+        row_open = true;
+        row_width = width(word);
       }
-      row += word;
+      out.append(word);
     }
-    if (!row.empty()) rows.push_back(std::move(row));
   }
-  return rows;
 }
+
+constexpr void append_option_row(Text& out, const OptionSpec& option) {
+  const std::size_t row_start = out.view().size();
+  out.append("    ");
+  if (option.short_name != '\0') {
+    out.append(1, '-');
+    out.append(1, option.short_name);
+    out.append(option.long_name.empty() ? " " : ", ");
+  } else {
+    out.append("    ");
+  }
+  if (!option.long_name.empty()) {
+    out.append("--");
+    out.append(option.long_name);
+    out.append(1, ' ');
+  }
+  if (option.value != OptionValue::None) out.append(option.hint);
+
+  const std::size_t used = width(out.view().substr(row_start));
+  if (used < DESCRIPTION_COLUMN) {
+    out.append(DESCRIPTION_COLUMN - used, ' ');
+  } else {
+    out.append(1, '\n');
+    out.append(DESCRIPTION_COLUMN, ' ');
+  }
+  append_description(out, option.description);
+}
+
+// Everything after the program's name on the usage line.
+constexpr Text screen_after_name() {
+  Text screen;
+  screen.append(" [OPTIONS] [FILTERS...]\n\nOptions:\n");
+  for (const OptionSpec& option : OPTION_TABLE) {
+    if (!option.listed) continue;
+    append_option_row(screen, option);
+    screen.append(1, '\n');
+  }
+  screen.append("\n\n");
+  screen.append(GENERAL_TEXT);
+  return screen;
+}
+
+// Laid out during compilation: the screen is the same for every run but for
+// the program's name, and laying it out at each start would cost more than
+// printing it.
+constexpr std::size_t SCREEN_AFTER_NAME_SIZE = [] { return screen_after_name().view().size(); }();
+constexpr auto SCREEN_AFTER_NAME = [] {
+  std::array<char, SCREEN_AFTER_NAME_SIZE> chars{};
+  const Text screen = screen_after_name();
+  std::copy(screen.view().begin(), screen.view().end(), chars.begin());
+  return chars;
+}();
 
 }  // namespace
 
 std::string option_row(const OptionSpec& option) {
-  std::string row = "    ";
-  if (option.short_name != '\0') {
-    row += '-';
-    row += option.short_name;
-    row += option.long_name.empty() ? " " : ", ";
-  } else {
-    row += "    ";
-  }
-  if (!option.long_name.empty()) {
-    row += "--";
-    row += option.long_name;
-    row += ' ';
-  }
-  if (option.value != OptionValue::None) row += option.hint;
-
-  const std::string margin(DESCRIPTION_COLUMN, ' ');
-  const std::size_t used = width(row);
-  if (used < DESCRIPTION_COLUMN) {
-    row.append(DESCRIPTION_COLUMN - used, ' ');
-  } else {
-    row += '\n';
-    row += margin;
-  }
-  const std::vector<std::string> rows = wrap_description(option.description);
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (i > 0) {
-      row += '\n';
-      row += margin;
-    }
-    row += rows[i];
-  }
-  return row;
+  Text row;
+  append_option_row(row, option);
+  return std::string(row.view());
 }
 
 std::string help_screen(const std::vector<std::string>& args) {
-  // Room for the whole screen at once (some 5 KiB): grown step by step, the
-  // screen would leave a trail of copies over several fresh heap pages, and
-  // a first touch of a page is a good part of what printing it costs.
-  constexpr std::size_t ROOM_PER_OPTION = 160;
+  constexpr std::string_view USAGE = "Usage: ";
+  const std::string_view name = args.empty() ? std::string_view("...") : std::string_view(args.front());
+  const std::string_view after_name(SCREEN_AFTER_NAME.data(), SCREEN_AFTER_NAME.size());
   std::string screen;
-  screen.reserve(GENERAL_TEXT.size() + OPTION_TABLE.size() * ROOM_PER_OPTION +
-                 (args.empty() ? 0 : args.front().size()) + 64);
-  screen += "Usage: ";
-  screen += args.empty() ? std::string("...") : args.front();
-  screen += " [OPTIONS] [FILTERS...]\n\nOptions:\n";
-  for (const OptionSpec& option : OPTION_TABLE) {
-    if (!option.listed) continue;
-    screen += option_row(option);
-    screen += '\n';
-  }
-  screen += "\n\n";
-  screen += GENERAL_TEXT;
+  screen.reserve(USAGE.size() + name.size() + after_name.size());
+  screen += USAGE;
+  screen += name;
+  screen += after_name;
   return screen;
 }
 
