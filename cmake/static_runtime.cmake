@@ -13,6 +13,8 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND NOT SSAP_SANITIZE)
   foreach(target IN LISTS cxx_programs)
     if(TARGET ${target})
       target_link_options(${target} PRIVATE -static-libstdc++ -static-libgcc)
+      # Optimised across files where the build allows it (link_time_optimisation.cmake).
+      set_property(TARGET ${target} PROPERTY SSAP_OPTIMISED_AT_LINK ON)
     endif()
   endforeach()
   # libstdc++'s floating-point std::to_chars (the reports' durations) calls
