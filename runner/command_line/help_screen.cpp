@@ -92,9 +92,10 @@ constexpr void append_description(Text& out, std::string_view description) {
       while (pos < line.size() && !is_space(line[pos])) ++pos;
       const std::string_view word = line.substr(start, pos - start);
       if (word.empty()) break;
-      if (row_open && row_width + 1 + width(word) <= DESCRIPTION_WIDTH) {
+      const std::size_t word_width = width(word);
+      if (row_open && row_width + 1 + word_width <= DESCRIPTION_WIDTH) {
         out.append(1, ' ');
-        row_width += 1 + width(word);
+        row_width += 1 + word_width;
       } else {
         if (!first_row) {
           out.append(1, '\n');
@@ -102,7 +103,7 @@ constexpr void append_description(Text& out, std::string_view description) {
         }
         first_row = false;
         row_open = true;
-        row_width = width(word);
+        row_width = word_width;
       }
       out.append(word);
     }
