@@ -15,9 +15,9 @@ struct ThreadState {
   bool ended_abnormally = false;  // written by the thread, read after the join
 };
 
-// A view into the running thread's own state, which lives as long as the
-// thread does; a thread-local with a destructor is not safe on mingw-w64.
-thread_local std::string_view t_started_name;
+// A view, into the running thread's own state for a NativeThread: a
+// thread-local with a destructor is not safe on mingw-w64.
+thread_local std::string_view t_name;
 
 }  // namespace
 
@@ -29,7 +29,7 @@ struct NativeThread::Handle {
 void native_thread::run(void* start_argument) noexcept {
   const std::unique_ptr<std::shared_ptr<ThreadState>> passed(static_cast<std::shared_ptr<ThreadState>*>(start_argument));
   const std::shared_ptr<ThreadState> state = std::move(*passed);
-  t_started_name = state->name;
+  t_name = state->name;
   if (!state->name.empty()) {
     try {
       set_os_thread_name(state->name);
@@ -44,7 +44,7 @@ void native_thread::run(void* start_argument) noexcept {
   }
   // The body's captures go now, on this thread, while the creator may be gone.
   state->body = nullptr;
-  t_started_name = {};
+  t_name = {};
 }
 
 NativeThread NativeThread::start(std::string_view name, std::size_t stack_size, std::function<void()> body) {
@@ -85,6 +85,8 @@ bool NativeThread::join() {
   return handle->state->ended_abnormally;
 }
 
-std::string_view NativeThread::current_name() noexcept { return t_started_name; }
+std::string_view this_thread_name() noexcept { return t_name; }
+
+void name_this_thread(std::string_view name) noexcept { t_name = name; }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // Native threads with a chosen name and stack size, for the run loop's
-// workers. A body that ends by an exception is recorded, not fatal.
+// workers, and the one store of the name each thread runs under. A body that
+// ends by an exception is recorded, not fatal.
 #pragma once
 
 #include <cstddef>
@@ -39,14 +40,19 @@ class NativeThread {
   // (never for no thread).
   bool join();
 
-  // The name the calling thread was started under; empty on a thread that
-  // was not started here.
-  static std::string_view current_name() noexcept;
-
  private:
   struct Handle;
   explicit NativeThread(std::unique_ptr<Handle> handle) noexcept;
   std::unique_ptr<Handle> handle_;
 };
+
+// The name the calling thread runs under: the one a NativeThread was
+// started under, else the one given by name_this_thread; empty otherwise.
+std::string_view this_thread_name() noexcept;
+
+// Names the calling thread for this_thread_name, for a thread that was not
+// started as a NativeThread; the system's name stays as it is. The name is
+// not copied: it must stay valid for as long as the thread may ask for it.
+void name_this_thread(std::string_view name) noexcept;
 
 }  // namespace platform

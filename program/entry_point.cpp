@@ -4,15 +4,14 @@
 
 #include "platform/arguments.h"
 #include "platform/process_start.h"
+#include "platform/thread.h"
 #include "program/runner_main.h"
-#include "runner/abnormal_end_report.h"
-#include "runner/guarded_call.h"
-#include "runner/thread_name.h"
+#include "runner/abnormal_end.h"
 
 namespace ssap {
 
 int run_entry_point(int argc, char** argv, Registry registry) {
-  set_thread_name("main");
+  platform::name_this_thread("main");
   // A failure before the guard below is up (out of memory while reading the
   // environment, say) is a fatal stop all the same: its message, and 101.
   try {

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "runner/guarded_call.h"
+#include "runner/abnormal_end.h"
 #include "runner/outcome.h"
 #include "runner/run_options.h"
 

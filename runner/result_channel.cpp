@@ -3,7 +3,7 @@
 #include <string>
 #include <utility>
 
-#include "runner/guarded_call.h"
+#include "runner/abnormal_end.h"
 
 namespace ssap {
 

@@ -1,7 +1,7 @@
 #include "runner/scenario_thread.h"
 
 #include "runner/capture.h"
-#include "runner/guarded_call.h"
+#include "runner/abnormal_end.h"
 
 namespace ssap {
 

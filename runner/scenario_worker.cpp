@@ -5,7 +5,7 @@
 #include <string>
 
 #include "runner/capture.h"
-#include "runner/guarded_call.h"
+#include "runner/abnormal_end.h"
 #include "runner/judgement.h"
 
 namespace ssap {
