@@ -2,7 +2,7 @@
 // runner_main.
 #include "fixtures/scenario_holdings.h"
 #include "program/entry_point.h"
-#include "scenarios/scenarios.h"
+#include "scenarios/registry.h"
 
 int main(int argc, char** argv) {
   const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY);

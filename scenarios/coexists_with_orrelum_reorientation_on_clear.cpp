@@ -6,7 +6,6 @@
 #include "fixtures/payloads.h"
 #include "fixtures/sandboxed_hook_run.h"
 #include "scenarios/scenario_source.h"
-#include "scenarios/scenarios.h"
 
 namespace ssap {
 
@@ -24,7 +23,7 @@ void coexists_with_orrelum_reorientation_on_clear() {
                       "source=clear path must be SILENT on auto-pick stderr");
 }
 
-extern constinit const IntegrationScenario<coexists_with_orrelum_reorientation_on_clear>
-    COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR = "coexists_with_orrelum_reorientation_on_clear";
+extern constinit const ScenarioSource COEXISTS_WITH_ORRELUM_REORIENTATION_ON_CLEAR{
+    run_body<coexists_with_orrelum_reorientation_on_clear>, "coexists_with_orrelum_reorientation_on_clear"};
 
 }  // namespace ssap

@@ -8,7 +8,6 @@
 #include "fixtures/sandboxed_hook_run.h"
 #include "runner/abnormal_end.h"
 #include "scenarios/scenario_source.h"
-#include "scenarios/scenarios.h"
 
 namespace ssap {
 
@@ -30,7 +29,7 @@ void emits_auto_pick_on_clean_startup() {
   }
 }
 
-extern constinit const IntegrationScenario<emits_auto_pick_on_clean_startup>
-    EMITS_AUTO_PICK_ON_CLEAN_STARTUP = "emits_auto_pick_on_clean_startup";
+extern constinit const ScenarioSource EMITS_AUTO_PICK_ON_CLEAN_STARTUP{
+    run_body<emits_auto_pick_on_clean_startup>, "emits_auto_pick_on_clean_startup"};
 
 }  // namespace ssap

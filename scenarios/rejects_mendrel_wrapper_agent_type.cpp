@@ -5,7 +5,6 @@
 #include "fixtures/payloads.h"
 #include "fixtures/sandboxed_hook_run.h"
 #include "scenarios/scenario_source.h"
-#include "scenarios/scenarios.h"
 
 namespace ssap {
 
@@ -16,7 +15,7 @@ void rejects_mendrel_wrapper_agent_type() {
                       "mendrel-wrapper rejection must be SILENT on stderr");
 }
 
-extern constinit const IntegrationScenario<rejects_mendrel_wrapper_agent_type>
-    REJECTS_MENDREL_WRAPPER_AGENT_TYPE = "rejects_mendrel_wrapper_agent_type";
+extern constinit const ScenarioSource REJECTS_MENDREL_WRAPPER_AGENT_TYPE{
+    run_body<rejects_mendrel_wrapper_agent_type>, "rejects_mendrel_wrapper_agent_type"};
 
 }  // namespace ssap

@@ -5,7 +5,6 @@
 #include "fixtures/payloads.h"
 #include "fixtures/sandboxed_hook_run.h"
 #include "scenarios/scenario_source.h"
-#include "scenarios/scenarios.h"
 
 namespace ssap {
 
@@ -18,7 +17,7 @@ void rejects_silently_when_handoff_child() {
                       "HALVO_HANDOFF_CHILD=1 rejection must be SILENT on stderr");
 }
 
-extern constinit const IntegrationScenario<rejects_silently_when_handoff_child>
-    REJECTS_SILENTLY_WHEN_HANDOFF_CHILD = "rejects_silently_when_handoff_child";
+extern constinit const ScenarioSource REJECTS_SILENTLY_WHEN_HANDOFF_CHILD{
+    run_body<rejects_silently_when_handoff_child>, "rejects_silently_when_handoff_child"};
 
 }  // namespace ssap

@@ -7,7 +7,7 @@
 
 #include "platform/system.h"
 #include "runner/scenario.h"
-#include "scenarios/scenarios.h"
+#include "scenarios/registry.h"
 
 namespace {
 

@@ -9,12 +9,19 @@
 #include "platform/fs.h"
 #include "platform/read_file.h"
 #include "platform/system.h"
-#include "scenarios/scenarios.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/handle_census.h"
 #include "tests/support/scratch_dir.h"
+
+namespace ssap {
+// The bodies, each defined in its scenario's file, run here directly.
+void coexists_with_orrelum_reorientation_on_clear();
+void emits_auto_pick_on_clean_startup();
+void rejects_mendrel_wrapper_agent_type();
+void rejects_silently_when_handoff_child();
+}  // namespace ssap
 
 namespace ssap::testing {
 namespace {
