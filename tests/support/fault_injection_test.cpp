@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -78,10 +79,56 @@ TEST(FaultInjection, ReachesTheRuntimeThroughOperatorNewAndThreads) {
   }
 }
 
+TEST(FaultInjection, FailsASignalWithoutSendingIt) {
+  // The null signal only checks that this process may be signalled.
+  const ScopedFault fault("kill", 1, EPERM);
+  EXPECT_EQ(::kill(::getpid(), 0), -1);
+  EXPECT_EQ(errno, EPERM);
+  EXPECT_TRUE(fault.fired());
+  EXPECT_EQ(::kill(::getpid(), 0), 0);
+}
+
+struct Sighting {
+  std::string path;
+  bool existed = false;
+  int calls = 0;
+};
+
+void look(void* context) {
+  auto& sighting = *static_cast<Sighting*>(context);
+  sighting.existed = exists(sighting.path);
+  ++sighting.calls;
+}
+
+// The callback runs once, just before the chosen call, which then goes on
+// (or fails, when that call is also the armed one).
+TEST(FaultInjection, RunsACallbackJustBeforeTheChosenCall) {
+  const ssap::testing::ScratchDir scratch;
+  Sighting sighting{scratch.file("two")};
+  fault_injection::run_before("mkdir", 2, look, &sighting);
+  EXPECT_EQ(::mkdir(scratch.file("one").c_str(), 0700), 0);
+  EXPECT_FALSE(fault_injection::ran_before());
+  EXPECT_EQ(::mkdir(scratch.file("two").c_str(), 0700), 0);
+  EXPECT_TRUE(fault_injection::ran_before());
+  EXPECT_EQ(::mkdir(scratch.file("three").c_str(), 0700), 0);
+  EXPECT_EQ(sighting.calls, 1);
+  EXPECT_FALSE(sighting.existed) << "the callback ran after the call";
+  EXPECT_TRUE(exists(scratch.file("two")));
+
+  Sighting refused{scratch.file("refused")};
+  fault_injection::run_before("mkdir", 1, look, &refused);
+  const ScopedFault fault("mkdir", 1, EACCES);
+  EXPECT_EQ(::mkdir(scratch.file("refused").c_str(), 0700), -1);
+  EXPECT_EQ(refused.calls, 1);
+  EXPECT_TRUE(fault.fired());
+}
+
 TEST(FaultInjection, RefusesWhatItCannotInject) {
   EXPECT_THROW(fault_injection::arm("chdir", 1, EIO), std::invalid_argument);
   EXPECT_THROW(fault_injection::arm("read", 0, EIO), std::invalid_argument);
   EXPECT_THROW(fault_injection::arm("read", 1, 0), std::invalid_argument);
+  EXPECT_THROW(fault_injection::run_before("chdir", 1, look, nullptr), std::invalid_argument);
+  EXPECT_THROW(fault_injection::run_before("read", 0, look, nullptr), std::invalid_argument);
 }
 
 }  // namespace
