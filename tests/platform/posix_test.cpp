@@ -5,7 +5,10 @@
 
 #include "platform/fs.h"
 #include "platform/os_error.h"
+#include "platform/subprocess.h"
 #include "platform/system.h"
+#include "tests/doubles/script.h"
+#include "tests/support/hook_test_support.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -65,6 +68,30 @@ TEST(PlatformPosix, AnEntryTheSystemCannotLookAtIsAnErrorNamingItsCall) {
       EXPECT_TRUE(std::string(error.what()).starts_with(expected)) << what << ": " << error.what();
     }
   }
+}
+
+// The double takes its census first thing, as a fresh child: a parent that
+// leaves it a descriptor and ignored signals, across an exec, shows in its
+// report, which the tests of child processes read for finding nothing.
+TEST(PlatformPosix, TheDoublesReportShowsWhatACarelessParentLeftIt) {
+  const ssap::testing::ScratchDir directory;
+  const std::string bait = directory.file("bait");
+  const std::string report = directory.file("report");
+  platform::write_file(bait, "x");
+  using hook_double::escape;
+  const std::string careless = ssap::testing::script(
+      {"hold-file " + escape(bait), "ignore-signals",
+       "set-env " + escape("HOOK_DOUBLE_SCRIPT=report " + escape(report) + "\n"), "run-in-place"});
+  platform::ChildProcess parent = platform::ChildProcess::start({ssap::testing::hook_double_path(),
+                                                                 {ssap::testing::hook_double_path()},
+                                                                 {{"HOOK_DOUBLE_SCRIPT", careless}},
+                                                                 platform::ChildStdio::Piped});
+  parent.take_stdin().close();
+  ASSERT_EQ(parent.wait(), 0u);
+  const ssap::testing::DoubleReport seen = ssap::testing::read_report(report);
+  ASSERT_EQ(seen.inherited.size(), 1u);
+  EXPECT_TRUE(seen.inherited.front().ends_with("/bait")) << seen.inherited.front();
+  EXPECT_EQ(seen.ignored_signals, (std::vector<std::string>{"SIGCHLD", "SIGPIPE"}));
 }
 
 }  // namespace
