@@ -110,7 +110,7 @@ bool count_calls(Sweep& sweep, const std::vector<Pairing>& pairings,
   in_parallel(pairings.size(), [&](std::size_t i) { records[i] = sweep.run(pairings[i], std::nullopt); });
   bool sound = true;
   for (std::size_t i = 0; i < pairings.size(); ++i) {
-    const Judgement judgement = judge(records[i], *pairings[i].command_line, pairings[i].tool, "");
+    const Judgement judgement = judge(records[i], *pairings[i].command_line, pairings[i].tool, std::nullopt);
     if (judgement.verdict != Verdict::Recovered || records[i].counts.empty()) {
       std::cout << "clean run " << describe(pairings[i]) << " is not clean: "
                 << (judgement.why.empty() ? "no call counts" : judgement.why) << "\n  stderr: "
@@ -168,7 +168,7 @@ int sweep(const std::vector<std::string>& only) {
                       ") " + describe(job.pairing);
     try {
       const RunRecord record = sweep.run(job.pairing, job.fault);
-      run.judgement = judge(record, *job.pairing.command_line, job.pairing.tool, job.fault.function);
+      run.judgement = judge(record, *job.pairing.command_line, job.pairing.tool, job.fault);
       run.stderr_head = excerpt(record.err, STDERR_LINES, false);
       run.stdout_tail = excerpt(record.out, STDOUT_LINES, true);
     } catch (const std::exception& error) {

@@ -25,7 +25,8 @@ const std::vector<CommandLine>& command_lines() {
 
 std::string_view tool_name(Tool tool) { return tool == Tool::Reference ? "reference" : "loud"; }
 
-// I/O fails with EIO and a full disk; descriptors and directory streams run
+// I/O fails with EIO and a full disk, or is interrupted by a signal before it
+// moved a byte; descriptors and directory streams run
 // out; memory, threads and processes run short; deletion meets both a
 // permission it can repair and an error it cannot; the rest fails with EIO.
 const std::vector<FailedCall>& failed_calls() {
@@ -36,13 +37,15 @@ const std::vector<FailedCall>& failed_calls() {
       {"lstat", {EIO}},            {"fstat", {EIO}},          {"fstatat", {EIO}},
       {"fchmod", {EIO}},           {"fchmodat", {EIO}},       {"readlink", {EIO}},
       {"getcwd", {ENOMEM}},        {"setenv", {ENOMEM}},      {"pipe2", {EMFILE}},
-      {"posix_spawn", {EAGAIN}},   {"posix_spawnp", {EAGAIN}}, {"read", {EIO}},
-      {"write", {EIO, ENOSPC}},    {"close", {EIO}},          {"pthread_create", {EAGAIN}},
+      {"posix_spawn", {EAGAIN}},   {"posix_spawnp", {EAGAIN}}, {"read", {EIO, EINTR}},
+      {"write", {EIO, ENOSPC, EINTR}},    {"close", {EIO}},          {"pthread_create", {EAGAIN}},
       {"mmap", {ENOMEM}},          {"mprotect", {ENOMEM}},    {"malloc", {ENOMEM}},
       {"calloc", {ENOMEM}},        {"realloc", {ENOMEM}},
   };
   return calls;
 }
+
+bool must_be_retried(int error) { return error == EINTR; }
 
 std::vector<unsigned long> call_numbers(std::string_view function, unsigned long count) {
   std::vector<unsigned long> numbers;

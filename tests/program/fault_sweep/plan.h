@@ -35,6 +35,10 @@ struct FailedCall {
 // Every interposed call, with the errors it fails with.
 const std::vector<FailedCall>& failed_calls();
 
+// Whether a call failing with `error` must leave no trace at all: a call
+// that a signal interrupted is made again.
+bool must_be_retried(int error);
+
 // The call numbers tried out of `count` calls that a clean run made: every
 // one, except for malloc, which makes hundreds: its first calls (where the
 // process starts) and an even spread over the rest.

@@ -96,7 +96,9 @@ bool names_call(const RunRecord& record, std::string_view function) {
   return std::any_of(words.begin(), words.end(), [&](const std::string& word) { return holds_word(text, word); });
 }
 
-Judgement judge(const RunRecord& record, const CommandLine& command_line, Tool tool, std::string_view function) {
+Judgement judge(const RunRecord& record, const CommandLine& command_line, Tool tool,
+                const std::optional<Fault>& fault) {
+  const std::string_view function = fault ? std::string_view(fault->function) : std::string_view();
   std::vector<std::string> bad;
   const bool exited = record.exit_status && (*record.exit_status == SUCCESS || *record.exit_status == FAILURE);
   if (!exited) bad.push_back(ending(record));
@@ -135,6 +137,8 @@ Judgement judge(const RunRecord& record, const CommandLine& command_line, Tool t
       bad.push_back("exit 101 without a message naming " +
                     std::string(function.empty() ? "a failure" : function) +
                     (missing.empty() ? "" : " (report: " + join(missing) + ")"));
+    } else if (must_be_retried(fault->error)) {
+      bad.push_back("an interrupted " + std::string(function) + " that was not made again");
     }
   }
   if (!bad.empty()) return {Verdict::Bad, join(bad)};

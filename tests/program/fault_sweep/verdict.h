@@ -1,8 +1,10 @@
 // How one run of the program under a failing call went: as a clean run goes
 // ("recovered"), a failure that the program reported naming the call
-// ("failed cleanly"), or anything else ("bad", with why).
+// ("failed cleanly"), or anything else ("bad", with why). An interrupted call
+// must be made again: only "recovered" will do.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,9 +20,10 @@ struct Judgement {
   std::string why;  // for a bad run
 };
 
-// `function` is the call that was failed; empty for a clean run, which must
-// come out as recovered.
-Judgement judge(const RunRecord& record, const CommandLine& command_line, Tool tool, std::string_view function);
+// `fault` is the call that was failed; none for a clean run, which must come
+// out as recovered.
+Judgement judge(const RunRecord& record, const CommandLine& command_line, Tool tool,
+                const std::optional<Fault>& fault);
 
 // Whether the program's output and log name `function` as a failed call, past
 // the scenario names and failure headers that every failing run prints.
