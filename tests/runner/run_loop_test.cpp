@@ -173,7 +173,11 @@ TEST_F(RunLoop, FailFastAbandonsRunningWorkersWhoseLateResultsAreDropped) {
   // the loop's side is gone; it must still deliver into live memory. It lets
   // go of the working list last, once it has delivered.
   g_gate.open();
-  while (!held.expired()) std::this_thread::sleep_for(1ms);
+  for (const auto deadline = std::chrono::steady_clock::now() + 10s;
+       !held.expired() && std::chrono::steady_clock::now() < deadline;) {
+    std::this_thread::sleep_for(1ms);
+  }
+  ASSERT_TRUE(held.expired()) << "the abandoned worker never let go of the working list";
   EXPECT_TRUE(g_gated_done);
   EXPECT_EQ(g_entry_calls, 1);
 }

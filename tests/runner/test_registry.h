@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "runner/abnormal_end.h"
 #include "runner/outcome.h"
 #include "runner/run_loop.h"
 #include "runner/scenario.h"
@@ -41,7 +43,9 @@ class TestRegistry {
   std::vector<const ScenarioDescriptor*> references_;
 };
 
-// Opens once; every waiter then goes on.
+// Opens once; every waiter then goes on. A gate still shut after a bound far
+// beyond what any test needs fails the waiting scenario, so that a run that
+// never opens it ends with a message instead of hanging.
 class Gate {
  public:
   void open() {
@@ -53,7 +57,7 @@ class Gate {
   }
   void wait() {
     std::unique_lock<std::mutex> lock(mutex_);
-    opened_.wait(lock, [this] { return open_; });
+    if (!opened_.wait_for(lock, std::chrono::seconds(10), [this] { return open_; })) fail("the gate never opened");
   }
   void close() {
     std::lock_guard<std::mutex> guard(mutex_);
