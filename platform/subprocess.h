@@ -56,8 +56,18 @@ enum class ChildStdio {
   Inherited  // the child shares this process's own standard streams
 };
 
+// How ChildCommand::program names the file to start.
+enum class ProgramLookup {
+  // A path, taken as it is: one without a directory names a file in the
+  // current directory, and no list of directories is searched.
+  Path,
+  // A command: a name without a directory is looked up the way the system
+  // looks up commands (POSIX: PATH; Windows: CreateProcessW's search, with
+  // ".exe" added). One with a directory is a path.
+  Command
+};
+
 struct ChildCommand {
-  // A path, or a bare name looked up the way the system looks up commands.
   std::string program;
   // Arguments after the program itself.
   std::vector<std::string> arguments;
@@ -65,6 +75,7 @@ struct ChildCommand {
   // as the platform compares environment names.
   std::vector<EnvChange> env_changes;
   ChildStdio stdio = ChildStdio::Piped;
+  ProgramLookup lookup = ProgramLookup::Path;
 };
 
 // One started child. Neither copied nor moved: every object stands for a

@@ -90,7 +90,7 @@ std::vector<std::string> child_environment(const std::vector<EnvChange>& changes
   for (const EnvChange& change : changes) {
     if (change.name.empty() || change.name.find('=') != std::string::npos || holds_nul(change.name) ||
         (change.value && holds_nul(*change.value))) {
-      throw OsError("posix_spawnp: environment variable `" + change.name + "`", EINVAL);
+      throw OsError("posix_spawn: environment variable `" + change.name + "`", EINVAL);
     }
     std::erase_if(entries, [&](const std::string& entry) { return entry_name(entry) == change.name; });
     if (change.value) entries.push_back(change.name + "=" + *change.value);
@@ -212,7 +212,7 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
   arguments.push_back(command.program);
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
   for (const std::string& argument : arguments) {
-    if (holds_nul(argument)) throw OsError("posix_spawnp: argument", EINVAL);
+    if (holds_nul(argument)) throw OsError("posix_spawn: argument", EINVAL);
   }
   std::vector<std::string> environment = child_environment(command.env_changes);
   std::vector<char*> argv = pointers_to(arguments);
@@ -233,10 +233,14 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
   actions.close_from(3);
   SpawnAttributes attributes;
 
+  // posix_spawn takes the path as execve does, relative to the current
+  // directory; posix_spawnp searches PATH for a name without a slash.
+  const bool search = command.lookup == ProgramLookup::Command;
+  const auto spawn = search ? ::posix_spawnp : ::posix_spawn;
+  const char* const call = search ? "posix_spawnp" : "posix_spawn";
   pid_t pid = 0;
-  const int rc = ::posix_spawnp(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(),
-                                envp.data());
-  if (rc != 0) throw OsError("posix_spawnp(" + command.program + ")", rc);
+  const int rc = spawn(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
+  if (rc != 0) throw OsError(std::string(call) + "(" + command.program + ")", rc);
   return ChildProcess(pid, static_cast<std::uint32_t>(pid), std::move(in.write), std::move(out.read),
                       std::move(err.read));
 }

@@ -259,9 +259,14 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
     flags |= EXTENDED_STARTUPINFO_PRESENT;
   }
 
+  // Named as the application, a path is the file itself, relative to the
+  // current directory, with no ".exe" added; without that name the system
+  // searches the program's own directory, the current one, its own and PATH.
+  const std::wstring application = widen(command.program);
   PROCESS_INFORMATION info{};
-  if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags,
-                        environment.data(), nullptr, &startup.StartupInfo, &info)) {
+  if (!::CreateProcessW(command.lookup == ProgramLookup::Path ? application.c_str() : nullptr, line.data(),
+                        nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, environment.data(), nullptr,
+                        &startup.StartupInfo, &info)) {
     throw last_error("CreateProcessW(" + command.program + ")");
   }
   ::CloseHandle(info.hThread);

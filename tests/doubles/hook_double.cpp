@@ -26,12 +26,15 @@
 //   ignore-signals       ignore the ended-child and broken-pipe signals
 //   close-stream FD      close standard stream FD (0, 1 or 2)
 //   set-env NAME=VALUE   set a variable of its own, which the program inherits
+//   chdir DIR            make DIR its working directory, which the program
+//                        inherits
 //   run-in-place         run its arguments (program first) in its place
 //
 // Without an "exit" it ends with 0 after the last action.
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <list>
 #include <optional>
@@ -156,6 +159,8 @@ int main(int argc, char** argv) {
         return 121;
       }
       platform::env_set(argument.substr(0, equals), argument.substr(equals + 1));
+    } else if (action.verb == "chdir") {
+      std::filesystem::current_path(platform::native_path(argument));
     } else if (action.verb == "run-in-place") {
       platform::run_in_place({arguments.begin() + 1, arguments.end()});
     } else {

@@ -1,7 +1,9 @@
 #include "tests/support/hook_test_support.h"
 
+#include <filesystem>
 #include <stdexcept>
 
+#include "platform/native_path.h"
 #include "platform/read_file.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
@@ -10,6 +12,12 @@ namespace ssap::testing {
 
 std::string hook_double_path() { return sibling_executable("hook-double"); }
 std::string halvo_path() { return sibling_executable("halvo"); }
+
+std::string copy_executable(const std::string& from, const std::string& directory, std::string_view name) {
+  const std::string copy = platform::join_path(directory, std::string(name) + std::string(platform::executable_suffix()));
+  std::filesystem::copy_file(platform::native_path(from), platform::native_path(copy));
+  return copy;
+}
 
 std::string script(std::initializer_list<std::string_view> lines) {
   std::string text;

@@ -19,6 +19,10 @@ namespace ssap::testing {
 std::string hook_double_path();
 std::string halvo_path();
 
+// Copies the executable at `from` into `directory` as `name` (with the
+// platform's suffix) and returns the copy's path.
+std::string copy_executable(const std::string& from, const std::string& directory, std::string_view name);
+
 // One script line per argument, joined.
 std::string script(std::initializer_list<std::string_view> lines);
 
