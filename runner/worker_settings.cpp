@@ -1,5 +1,6 @@
 #include "runner/worker_settings.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -40,7 +41,7 @@ std::size_t worker_count(const RunOptions& options) {
 
 std::size_t worker_stack_size() {
   if (const auto value = platform::env_get(MIN_STACK_VARIABLE)) {
-    if (const auto size = parse_size(*value)) return *size;
+    if (const auto size = parse_size(*value)) return std::max(*size, MIN_WORKER_STACK_SIZE);
   }
   return DEFAULT_WORKER_STACK_SIZE;
 }

@@ -11,6 +11,8 @@
 #include "runner/reports/output.h"
 #include "runner/run_loop.h"
 #include "tests/runner/test_registry.h"
+#include "tests/support/platform/thread_stack.h"
+#include "tests/support/scoped_env.h"
 
 namespace ssap::testing {
 namespace {
@@ -38,6 +40,12 @@ std::optional<std::string> waits_for_gate() {
 std::optional<std::string> returns_quietly() { return std::nullopt; }
 std::optional<std::string> sleeps_a_little() {
   std::this_thread::sleep_for(30ms);
+  return std::nullopt;
+}
+
+std::atomic<std::size_t> g_stack_size{0};
+std::optional<std::string> measures_its_stack() {
+  g_stack_size = platform::current_thread_stack_size();
   return std::nullopt;
 }
 
@@ -80,6 +88,25 @@ TEST_F(RunLoop, OneWorkerAlternatesStartAndFinishInStoredOrder) {
   EXPECT_FALSE(log.results[2].exec_time);
   EXPECT_NE(log.results[1].output.find("\nthread 'b' ("), std::string::npos) << log.results[1].output;
   EXPECT_NE(log.results[1].output.find(":\nboom in fails\n"), std::string::npos) << log.results[1].output;
+}
+
+// From the variable to the worker's thread: a size above the default is had
+// in full, one too small to run on is raised to the floor (and not to the
+// default).
+TEST_F(RunLoop, AWorkerGetsTheStackTheVariableAsksForButNeverLessThanTheFloor) {
+  TestRegistry registry({scenario("measures", measures_its_stack)});
+  RunOptions options;
+  options.worker_count = 1;
+  const ScopedEnv stack("SCENARIO_MIN_STACK");
+  const std::size_t large = 2 * DEFAULT_WORKER_STACK_SIZE + 1;
+  stack.set(std::to_string(large));
+  run_scenarios(options, registry.registry(), log.sink(), loop_settings(options));
+  EXPECT_GE(g_stack_size, large);
+
+  stack.set("1");
+  run_scenarios(options, registry.registry(), log.sink(), loop_settings(options));
+  EXPECT_GE(g_stack_size, MIN_WORKER_STACK_SIZE);
+  EXPECT_LT(g_stack_size, DEFAULT_WORKER_STACK_SIZE);
 }
 
 TEST_F(RunLoop, WithoutTestsEverythingIsIgnoredAndNothingRuns) {

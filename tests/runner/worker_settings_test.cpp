@@ -52,16 +52,23 @@ TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
   EXPECT_EQ(worker_count(RunOptions{}), processors);
 }
 
-TEST(WorkerSettings, StackSizeFromTheVariableElseTwoMebibytes) {
+TEST(WorkerSettings, StackSizeFromTheVariableAtLeastTheFloorElseTwoMebibytes) {
   constexpr std::size_t DEFAULT = 2u * 1024 * 1024;
   ScopedEnv stack("SCENARIO_MIN_STACK");
   stack.remove();
   EXPECT_EQ(worker_stack_size(), DEFAULT);
+  const std::string floor = std::to_string(MIN_WORKER_STACK_SIZE);
+  const std::string below_floor = std::to_string(MIN_WORKER_STACK_SIZE - 1);
+  const std::string above_floor = std::to_string(MIN_WORKER_STACK_SIZE + 1);
   const std::pair<const char*, std::size_t> cases[] = {
       {"8388608", 8388608},
       {"+8388608", 8388608},
       {"0008388608", 8388608},
-      {"0", 0},
+      {"0", MIN_WORKER_STACK_SIZE},
+      {"1", MIN_WORKER_STACK_SIZE},
+      {below_floor.c_str(), MIN_WORKER_STACK_SIZE},
+      {floor.c_str(), MIN_WORKER_STACK_SIZE},
+      {above_floor.c_str(), MIN_WORKER_STACK_SIZE + 1},
       {"18446744073709551615", std::numeric_limits<std::size_t>::max()},
       {"lots", DEFAULT},
       {"", DEFAULT},

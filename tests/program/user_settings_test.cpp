@@ -1,0 +1,103 @@
+// The program under settings that its user chooses: a tool path without a
+// directory, and a worker stack too small to run on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/fs.h"
+#include "platform/subprocess.h"
+#include "platform/system.h"
+#include "tests/doubles/script.h"
+#include "tests/support/hook_test_support.h"
+#include "tests/support/read_back.h"
+#include "tests/support/scratch_dir.h"
+
+namespace ssap::testing {
+namespace {
+
+struct Finished {
+  std::uint32_t status;
+  std::string out;
+  std::string err;
+};
+
+// Runs `arguments` (the program first) with `env` applied to this process's
+// environment, the runner's own variables cleared first.
+Finished run(std::vector<std::string> arguments, std::vector<platform::EnvChange> env) {
+  std::vector<platform::EnvChange> changes;
+  for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK"}) {
+    changes.push_back({name, std::nullopt});
+  }
+  changes.push_back({runner_wrapper_variable(), std::nullopt});
+  changes.insert(changes.end(), env.begin(), env.end());
+  const std::string program = arguments.front();
+  arguments.erase(arguments.begin());
+  platform::ChildProcess child =
+      platform::ChildProcess::start({program, std::move(arguments), changes, platform::ChildStdio::Piped});
+  child.take_stdin().close();
+  std::string err;
+  std::thread err_reader([&err, pipe = child.take_stderr()]() mutable { err = pipe_bytes(pipe); });
+  platform::PipeEnd out_pipe = child.take_stdout();
+  const std::string out = pipe_bytes(out_pipe);
+  err_reader.join();
+  return {child.wait(), out, err};
+}
+
+std::string runner_path() { return sibling_executable("session-start-auto-pick"); }
+
+// The hook double, started in `work`, starts the program there. The tool's
+// path names `halvo` in `work`, a copy of the double that reports; a copy of
+// the reference tool is on PATH, and another sits beside the program, where
+// Windows would search first: had either run, there would be no report.
+TEST(UserSettings, AToolPathWithoutADirectoryIsTheFileInTheWorkingDirectory) {
+  const ScratchDir scratch;
+  const std::string work = scratch.file("work");
+  const std::string commands = scratch.file("commands");
+  const std::string report = scratch.file("report");
+  platform::create_dirs(work);
+  platform::create_dirs(commands);
+  const std::string tool_name = "halvo" + std::string(platform::executable_suffix());
+  copy_executable(hook_double_path(), work, "halvo");
+  copy_executable(halvo_path(), commands, "halvo");
+  ASSERT_EQ(platform::file_kind(halvo_path()), platform::FileKind::File) << "no reference tool beside the program";
+
+  const std::string tool_script = script({"report " + hook_double::escape(report)});
+  const Finished finished =
+      run({hook_double_path(), runner_path(), "--test-threads", "1"},
+          {{tool_location_variable(), tool_name},
+           {"PATH", commands},
+           {"HOOK_DOUBLE_SCRIPT",
+            script({"chdir " + hook_double::escape(work),
+                    "set-env " + hook_double::escape("HOOK_DOUBLE_SCRIPT=" + tool_script), "run-in-place"})}});
+  ASSERT_NE(platform::file_kind(report), platform::FileKind::Missing)
+      << "the tool in the working directory never ran\n" << finished.out << finished.err;
+  EXPECT_EQ(read_report(report).arguments, (std::vector<std::string>{tool_name, "plugin-session-start"}));
+}
+
+// A value that no build could run on is raised to one that every build can,
+// whether the scenarios pass or fail with a stack trace.
+TEST(UserSettings, ATinyMinimumStackRunsTheFourScenarios) {
+  struct Case {
+    std::vector<platform::EnvChange> env;
+    std::string summary;
+  };
+  const Case cases[] = {
+      {{{tool_location_variable(), halvo_path()}}, "test result: ok. 4 passed; 0 failed;"},
+      {{{tool_location_variable(), hook_double_path()},
+        {"HOOK_DOUBLE_SCRIPT", script({"out <zor-live-auto-pick>", "err <zor-live-auto-pick>", "exit 3"})},
+        {"SCENARIO_BACKTRACE", "1"}},
+       "test result: FAILED. 0 passed; 4 failed;"},
+  };
+  for (const Case& c : cases) {
+    std::vector<platform::EnvChange> env = c.env;
+    env.push_back({"SCENARIO_MIN_STACK", "1"});
+    const Finished finished = run({runner_path()}, env);
+    EXPECT_EQ(finished.status, c.summary.starts_with("test result: ok.") ? 0u : 101u) << finished.out << finished.err;
+    EXPECT_NE(finished.out.find(c.summary), std::string::npos) << finished.out << finished.err;
+  }
+}
+
+}  // namespace
+}  // namespace ssap::testing
