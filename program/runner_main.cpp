@@ -35,7 +35,7 @@ int output_error(const OutputError& error) {
 int list(const RunOptions& options, Registry registry) {
   // A listing is never coloured.
   StdoutOutput output(NoColors{});
-  const std::unique_ptr<Reporter> reporter = make_reporter(options, output, false, false);
+  const std::unique_ptr<Reporter> reporter = make_listing_reporter(options.format, output);
   try {
     list_scenarios(options, registry, *reporter);
   } catch (const OutputError& error) {
@@ -51,7 +51,12 @@ int run(const RunOptions& options, Registry registry) {
   // the mechanism serves nothing else.
   const bool colored = use_color(options.color, options.no_capture, platform::stdout_is_terminal());
   StdoutOutput output(colored ? choose_color_mechanism() : ColorMechanism(NoColors{}));
-  const std::unique_ptr<Reporter> reporter = make_reporter(options, output, colored, settings.worker_count > 1);
+  const std::unique_ptr<Reporter> reporter =
+      make_reporter(options.format, output,
+                    {.use_color = colored,
+                     .concurrent = settings.worker_count > 1,
+                     .show_output = options.show_output,
+                     .time_options = options.time_options});
   try {
     RunReport report(*reporter, options);
     run_scenarios(options, registry, [&report](const RunEvent& event) { report.handle(event); }, settings);

@@ -24,18 +24,30 @@ std::string discovered_text(std::string_view name, std::string_view kind_word) {
   return std::string(name) + ": " + std::string(kind_word) + "\n";
 }
 
-void write_section(ConsoleWriter& writer, std::string_view title, const std::vector<TalliedScenario>& entries) {
+std::vector<const CompletedScenario*> results_of(const RunTally& tally,
+                                                 std::initializer_list<ScenarioOutcome::Kind> kinds) {
+  std::vector<const CompletedScenario*> chosen;
+  for (const CompletedScenario& result : tally.results) {
+    if (std::find(kinds.begin(), kinds.end(), result.outcome.kind) != kinds.end()) chosen.push_back(&result);
+  }
+  return chosen;
+}
+
+void write_section(ConsoleWriter& writer, std::string_view title,
+                   const std::vector<const CompletedScenario*>& entries) {
   const std::string heading = "\n" + std::string(title) + ":\n";
   writer.plain(heading);
 
   std::string blocks;
   std::vector<std::string_view> names;
   names.reserve(entries.size());
-  for (const TalliedScenario& entry : entries) {
-    names.push_back(entry.descriptor->name);
-    if (entry.output.empty()) continue;
-    blocks += "---- " + std::string(entry.descriptor->name) + " stdout ----\n";
-    blocks += platform::decode_utf8_lossy(entry.output);
+  for (const CompletedScenario* entry : entries) {
+    names.push_back(entry->descriptor->name);
+    std::string output = entry->output;
+    if (entry->outcome.kind == ScenarioOutcome::Kind::FailedWithReason) output += "note: " + entry->outcome.reason;
+    if (output.empty()) continue;
+    blocks += "---- " + std::string(entry->descriptor->name) + " stdout ----\n";
+    blocks += platform::decode_utf8_lossy(output);
     blocks += '\n';
   }
   if (!blocks.empty()) {

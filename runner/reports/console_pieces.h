@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,9 +27,15 @@ std::string long_running_text(std::string_view name);
 // "{name}: {kind word}\n".
 std::string discovered_text(std::string_view name, std::string_view kind_word);
 
+// The results of the run that have one of `kinds`, in arrival order.
+std::vector<const CompletedScenario*> results_of(const RunTally& tally,
+                                                 std::initializer_list<ScenarioOutcome::Kind> kinds);
+
 // The section titled `title`: the output blocks of the entries that wrote
-// something (decoded leniently), then the sorted names of all entries.
-void write_section(ConsoleWriter& writer, std::string_view title, const std::vector<TalliedScenario>& entries);
+// something (decoded leniently; a failure's reason follows what the scenario
+// wrote), then the sorted names of all entries.
+void write_section(ConsoleWriter& writer, std::string_view title,
+                   const std::vector<const CompletedScenario*>& entries);
 
 // "\ntest result: ok. 4 passed; ... filtered out; finished in 0.53s\n\n",
 // the result word in green (ok) or red (FAILED).

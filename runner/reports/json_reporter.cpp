@@ -136,12 +136,12 @@ void JsonReporter::long_running(const ScenarioDescriptor& descriptor) {
   write_line(test_event_line("timeout", descriptor.name));
 }
 
-void JsonReporter::scenario_result(const CompletedScenario& result, const RunTally& tally) {
+void JsonReporter::scenario_result(const CompletedScenario& result, const RunTally&) {
   const ScenarioOutcome::Kind kind = result.outcome.kind;
   EventLine line;
   line.text("type", "test").text("name", result.descriptor->name).text("event", event_word(kind));
   if (result.exec_time) line.seconds("exec_time", *result.exec_time);
-  if (!result.output.empty() && (tally.show_output || kind != ScenarioOutcome::Kind::Passed)) {
+  if (!result.output.empty() && (show_output_ || kind != ScenarioOutcome::Kind::Passed)) {
     line.text("stdout", platform::decode_utf8_lossy(result.output));
   }
   add_outcome_extra(line, result);

@@ -9,7 +9,8 @@ namespace ssap {
 
 class JsonReporter final : public Reporter {
  public:
-  explicit JsonReporter(Output& output) : output_(output) {}
+  explicit JsonReporter(Output& output, const ReportSettings& settings = {})
+      : output_(output), show_output_(settings.show_output) {}
 
   void discovery_start() override;
   void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
@@ -25,6 +26,7 @@ class JsonReporter final : public Reporter {
   void write_line(std::string_view line);
 
   Output& output_;
+  bool show_output_;
 };
 
 }  // namespace ssap

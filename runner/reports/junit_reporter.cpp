@@ -1,6 +1,6 @@
 #include "runner/reports/junit_reporter.h"
 
-#include <utility>
+#include <string>
 
 #include "runner/reports/decimal_seconds.h"
 #include "runner/reports/junit_names.h"
@@ -10,15 +10,16 @@ namespace ssap {
 
 namespace {
 
-// `<testcase classname="C" name="N" time="D"`, left open.
-void append_testcase_start(std::string& document, const ScenarioDescriptor& descriptor, Duration duration) {
-  const JunitNames names = junit_names(descriptor);
+// `<testcase classname="C" name="N" time="D"`, left open; the time is zero
+// when none was measured.
+void append_testcase_start(std::string& document, const CompletedScenario& result) {
+  const JunitNames names = junit_names(*result.descriptor);
   document += "<testcase classname=\"";
   append_xml_attribute(document, names.class_name);
   document += "\" name=\"";
   append_xml_attribute(document, names.test_name);
   document += "\" time=\"";
-  document += decimal_seconds(duration);
+  document += decimal_seconds(result.exec_time.value_or(Duration::zero()));
   document += '"';
 }
 
@@ -38,11 +39,6 @@ void JunitReporter::run_start(std::size_t, std::optional<std::uint64_t>) {
   output_.flush();
 }
 
-void JunitReporter::scenario_result(const CompletedScenario& result, const RunTally&) {
-  finished_.push_back(
-      {result.descriptor, result.outcome, result.exec_time.value_or(Duration::zero()), result.output});
-}
-
 void JunitReporter::run_finish(const RunTally& tally) {
   std::string document = "<testsuites>";
   document += "<testsuite name=\"test\" package=\"test\" id=\"0\" errors=\"0\" failures=\"";
@@ -53,11 +49,11 @@ void JunitReporter::run_finish(const RunTally& tally) {
   document += std::to_string(tally.ignored);
   document += "\" >";
 
-  for (const Finished& entry : std::exchange(finished_, {})) {
+  for (const CompletedScenario& entry : tally.results) {
     switch (entry.outcome.kind) {
       case ScenarioOutcome::Kind::Passed:
-        append_testcase_start(document, *entry.descriptor, entry.duration);
-        if (entry.output.empty() || !tally.show_output) {
+        append_testcase_start(document, entry);
+        if (entry.output.empty() || !show_output_) {
           document += "/>";
         } else {
           document += '>';
@@ -67,7 +63,7 @@ void JunitReporter::run_finish(const RunTally& tally) {
         break;
       case ScenarioOutcome::Kind::Failed:
       case ScenarioOutcome::Kind::FailedWithReason:
-        append_testcase_start(document, *entry.descriptor, entry.duration);
+        append_testcase_start(document, entry);
         if (entry.outcome.kind == ScenarioOutcome::Kind::Failed) {
           document += "><failure type=\"assert\"/>";
         } else {
@@ -79,7 +75,7 @@ void JunitReporter::run_finish(const RunTally& tally) {
         document += "</testcase>";
         break;
       case ScenarioOutcome::Kind::TimeLimitFailed:
-        append_testcase_start(document, *entry.descriptor, entry.duration);
+        append_testcase_start(document, entry);
         document += "><failure type=\"timeout\"/></testcase>";
         break;
       case ScenarioOutcome::Kind::Ignored:

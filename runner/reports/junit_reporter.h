@@ -3,9 +3,6 @@
 // this format are printed by the pretty reporter.
 #pragma once
 
-#include <string>
-#include <vector>
-
 #include "runner/reports/output.h"
 #include "runner/reports/reporter.h"
 
@@ -13,23 +10,16 @@ namespace ssap {
 
 class JunitReporter final : public Reporter {
  public:
-  explicit JunitReporter(Output& output) : output_(output) {}
-
+  explicit JunitReporter(Output& output, const ReportSettings& settings = {})
+      : output_(output), show_output_(settings.show_output) {}
 
   void run_start(std::size_t count, std::optional<std::uint64_t> seed) override;
-  void scenario_result(const CompletedScenario& result, const RunTally& tally) override;
+  // The document lists the tally's results in arrival order.
   void run_finish(const RunTally& tally) override;
 
  private:
-  struct Finished {
-    const ScenarioDescriptor* descriptor;
-    ScenarioOutcome outcome;
-    Duration duration;  // zero when no execution time was measured
-    std::string output;
-  };
-
   Output& output_;
-  std::vector<Finished> finished_;
+  bool show_output_;
 };
 
 }  // namespace ssap

@@ -39,7 +39,7 @@ void PrettyReporter::run_start(std::size_t count, std::optional<std::uint64_t> s
 }
 
 void PrettyReporter::scenario_start(const ScenarioDescriptor& descriptor) {
-  if (!concurrent_) write_name_part(descriptor);
+  if (!settings_.concurrent) write_name_part(descriptor);
 }
 
 void PrettyReporter::long_running(const ScenarioDescriptor& descriptor) {
@@ -47,17 +47,20 @@ void PrettyReporter::long_running(const ScenarioDescriptor& descriptor) {
 }
 
 void PrettyReporter::scenario_result(const CompletedScenario& result, const RunTally&) {
-  if (concurrent_) write_name_part(*result.descriptor);
+  if (settings_.concurrent) write_name_part(*result.descriptor);
   write_result_word(result);
   write_exec_time(result);
   writer_.plain("\n");
 }
 
 void PrettyReporter::run_finish(const RunTally& tally) {
-  if (tally.show_output) write_section(writer_, "successes", tally.successes);
+  using Kind = ScenarioOutcome::Kind;
+  if (settings_.show_output) write_section(writer_, "successes", results_of(tally, {Kind::Passed}));
   if (tally.failed != 0) {
-    if (!tally.failures.empty()) write_section(writer_, "failures", tally.failures);
-    if (!tally.time_failures.empty()) write_section(writer_, "failures (time limit exceeded)", tally.time_failures);
+    const auto failures = results_of(tally, {Kind::Failed, Kind::FailedWithReason});
+    if (!failures.empty()) write_section(writer_, "failures", failures);
+    const auto time_failures = results_of(tally, {Kind::TimeLimitFailed});
+    if (!time_failures.empty()) write_section(writer_, "failures (time limit exceeded)", time_failures);
   }
   write_summary(writer_, tally);
 }
@@ -91,9 +94,9 @@ void PrettyReporter::write_result_word(const CompletedScenario& result) {
 }
 
 void PrettyReporter::write_exec_time(const CompletedScenario& result) {
-  if (!time_options_ || !result.exec_time) return;
+  if (!settings_.time_options || !result.exec_time) return;
   const std::string text = " <" + fixed_seconds(*result.exec_time, 3) + "s>";
-  const TimeThreshold threshold = time_options_->threshold_for(result.descriptor->kind);
+  const TimeThreshold threshold = settings_.time_options->threshold_for(result.descriptor->kind);
   if (*result.exec_time >= threshold.critical) {
     writer_.colored(text, Color::Red);
   } else if (*result.exec_time >= threshold.warn) {

@@ -8,16 +8,13 @@
 #include "runner/reports/console_writer.h"
 #include "runner/reports/output.h"
 #include "runner/reports/reporter.h"
-#include "runner/run_options.h"
 
 namespace ssap {
 
 class PrettyReporter final : public Reporter {
  public:
-  // `concurrent`: more than one worker may run, so a scenario's line is
-  // written whole when its result arrives rather than begun at its start.
-  PrettyReporter(Output& output, bool use_color, bool concurrent, std::optional<TimeOptions> time_options)
-      : writer_(output, use_color), concurrent_(concurrent), time_options_(time_options) {}
+  explicit PrettyReporter(Output& output, const ReportSettings& settings = {})
+      : writer_(output, settings.use_color), settings_(settings) {}
 
   void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
   void discovery_finish(const ListTally& tally) override;
@@ -34,8 +31,7 @@ class PrettyReporter final : public Reporter {
   void write_exec_time(const CompletedScenario& result);
 
   ConsoleWriter writer_;
-  bool concurrent_;
-  std::optional<TimeOptions> time_options_;
+  ReportSettings settings_;
 };
 
 }  // namespace ssap

@@ -1,6 +1,7 @@
 // The output side of a listing or a run. The entry thread calls these in
 // order; any of them may throw OutputError, which ends the listing or run. A
-// reporter overrides the events it writes; the others write nothing.
+// reporter overrides the events it writes; the others write nothing. Each
+// format is made with its Output and one ReportSettings.
 #pragma once
 
 #include <cstddef>
@@ -10,8 +11,22 @@
 
 #include "runner/outcome.h"
 #include "runner/reports/tally.h"
+#include "runner/run_options.h"
 
 namespace ssap {
+
+// How a report is written; a format reads what concerns it.
+struct ReportSettings {
+  // Colour switches around the coloured pieces (console formats).
+  bool use_color = false;
+  // More than one worker may run: the pretty format writes a scenario's
+  // line whole when its result arrives rather than begin it at its start.
+  bool concurrent = false;
+  // Passed scenarios' output is reported too, not only failures'.
+  bool show_output = false;
+  // Execution times and their colour thresholds (pretty format).
+  std::optional<TimeOptions> time_options = std::nullopt;
+};
 
 class Reporter {
  public:

@@ -7,19 +7,22 @@
 
 namespace ssap {
 
-std::unique_ptr<Reporter> make_reporter(const RunOptions& options, Output& output, bool use_color, bool concurrent) {
-  switch (options.format) {
+std::unique_ptr<Reporter> make_reporter(ReportFormat format, Output& output, const ReportSettings& settings) {
+  switch (format) {
     case ReportFormat::Pretty:
       break;
     case ReportFormat::Terse:
-      return std::make_unique<TerseReporter>(output, use_color);
+      return std::make_unique<TerseReporter>(output, settings);
     case ReportFormat::Json:
-      return std::make_unique<JsonReporter>(output);
+      return std::make_unique<JsonReporter>(output, settings);
     case ReportFormat::Junit:
-      if (options.list_only) break;
-      return std::make_unique<JunitReporter>(output);
+      return std::make_unique<JunitReporter>(output, settings);
   }
-  return std::make_unique<PrettyReporter>(output, use_color, concurrent, options.time_options);
+  return std::make_unique<PrettyReporter>(output, settings);
+}
+
+std::unique_ptr<Reporter> make_listing_reporter(ReportFormat format, Output& output) {
+  return make_reporter(format == ReportFormat::Junit ? ReportFormat::Pretty : format, output, ReportSettings{});
 }
 
 }  // namespace ssap

@@ -9,10 +9,11 @@
 
 namespace ssap {
 
-// A reporter of `options.format` writing to `output`. A listing has no
-// JUnit form; it is printed as the pretty one. `concurrent`: more than one
-// worker may run (the pretty format then names a scenario on its result
-// line).
-std::unique_ptr<Reporter> make_reporter(const RunOptions& options, Output& output, bool use_color, bool concurrent);
+// A run's reporter of `format` writing to `output`.
+std::unique_ptr<Reporter> make_reporter(ReportFormat format, Output& output, const ReportSettings& settings);
+
+// A listing's reporter of `format`, never coloured. A listing has no JUnit
+// form; it is printed as the pretty one.
+std::unique_ptr<Reporter> make_listing_reporter(ReportFormat format, Output& output);
 
 }  // namespace ssap

@@ -37,26 +37,17 @@ void finished(Reporter& reporter, RunTally& tally, LogFile* log_file, const Comp
   switch (result.outcome.kind) {
     case ScenarioOutcome::Kind::Passed:
       ++tally.passed;
-      tally.successes.push_back({result.descriptor, result.output});
-      return;
+      break;
     case ScenarioOutcome::Kind::Ignored:
       ++tally.ignored;
-      tally.ignores.push_back({result.descriptor, result.output});
-      return;
+      break;
     case ScenarioOutcome::Kind::Failed:
-      ++tally.failed;
-      tally.failures.push_back({result.descriptor, result.output});
-      return;
     case ScenarioOutcome::Kind::FailedWithReason:
-      ++tally.failed;
-      // The runner's own reason follows what the scenario wrote.
-      tally.failures.push_back({result.descriptor, result.output + "note: " + result.outcome.reason});
-      return;
     case ScenarioOutcome::Kind::TimeLimitFailed:
       ++tally.failed;
-      tally.time_failures.push_back({result.descriptor, result.output});
-      return;
+      break;
   }
+  tally.results.push_back(result);
 }
 
 std::unique_ptr<LogFile> open_log_file(const RunOptions& options) {
@@ -67,9 +58,7 @@ std::unique_ptr<LogFile> open_log_file(const RunOptions& options) {
 }  // namespace
 
 RunReport::RunReport(Reporter& reporter, const RunOptions& options)
-    : reporter_(reporter), log_file_(open_log_file(options)), started_(std::chrono::steady_clock::now()) {
-  tally_.show_output = options.show_output;
-}
+    : reporter_(reporter), log_file_(open_log_file(options)), started_(std::chrono::steady_clock::now()) {}
 
 void RunReport::handle(const RunEvent& event) {
   std::visit(

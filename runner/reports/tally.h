@@ -1,19 +1,13 @@
-// Counts and lists kept while a listing or a run goes on; the summary and
-// the run's success follow from them.
+// Counts kept while a listing or a run goes on, and a run's results; the
+// summary and the run's success follow from them.
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "runner/outcome.h"
 
 namespace ssap {
-
-struct TalliedScenario {
-  const ScenarioDescriptor* descriptor = nullptr;
-  std::string output;
-};
 
 struct RunTally {
   std::size_t total = 0;
@@ -22,12 +16,10 @@ struct RunTally {
   std::size_t ignored = 0;
   std::size_t measured = 0;
   std::size_t filtered_out = 0;
-  std::vector<TalliedScenario> successes;
-  std::vector<TalliedScenario> failures;
-  std::vector<TalliedScenario> time_failures;
-  std::vector<TalliedScenario> ignores;
+  // Every result once, in arrival order, for the reports that close a run
+  // with all of them.
+  std::vector<CompletedScenario> results;
   Duration elapsed{};
-  bool show_output = false;
 };
 
 // A run succeeds when no scenario failed.

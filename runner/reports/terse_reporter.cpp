@@ -48,11 +48,14 @@ void TerseReporter::scenario_result(const CompletedScenario& result, const RunTa
 }
 
 void TerseReporter::run_finish(const RunTally& tally) {
-  if (tally.show_output) write_section(writer_, "successes", tally.successes);
-  if (tally.failed != 0) write_section(writer_, "failures", tally.failures);
+  using Kind = ScenarioOutcome::Kind;
+  if (show_output_) write_section(writer_, "successes", results_of(tally, {Kind::Passed}));
+  // Time-limit failures are counted, not listed.
+  if (tally.failed != 0) write_section(writer_, "failures", results_of(tally, {Kind::Failed, Kind::FailedWithReason}));
   write_summary(writer_, tally);
-  if (total_ == 1 && tally.ignores.size() == 1) {
-    const ScenarioDescriptor& descriptor = *tally.ignores.front().descriptor;
+  const auto ignores = results_of(tally, {Kind::Ignored});
+  if (total_ == 1 && ignores.size() == 1) {
+    const ScenarioDescriptor& descriptor = *ignores.front()->descriptor;
     if (descriptor.ignore_message) {
       writer_.plain("test: " + std::string(descriptor.name) + ", ignore_message: " +
                     std::string(*descriptor.ignore_message) + "\n\n");

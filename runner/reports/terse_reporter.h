@@ -14,7 +14,8 @@ namespace ssap {
 
 class TerseReporter final : public Reporter {
  public:
-  TerseReporter(Output& output, bool use_color) : writer_(output, use_color) {}
+  explicit TerseReporter(Output& output, const ReportSettings& settings = {})
+      : writer_(output, settings.use_color), show_output_(settings.show_output) {}
 
   void scenario_discovered(const ScenarioDescriptor& descriptor, std::string_view kind_word) override;
 
@@ -28,6 +29,7 @@ class TerseReporter final : public Reporter {
   void write_progress();
 
   ConsoleWriter writer_;
+  bool show_output_;
   std::size_t done_count_ = 0;
   std::size_t column_ = 0;
   std::size_t total_ = 0;

@@ -67,8 +67,8 @@ TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
 
 TEST(JsonLines, RunLinesAreObjectsWithTheirMembersInOrder) {
   StringOutput output;
-  JsonReporter reporter(output);
-  DrivenRun run(reporter, output, true);
+  JsonReporter reporter(output, {.show_output = true});
+  DrivenRun run(reporter, output);
   ScenarioDescriptor ignored = FOUR[3];
   ignored.ignore = true;
   ignored.ignore_message = "off\ttoday";

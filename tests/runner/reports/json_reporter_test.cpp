@@ -24,10 +24,8 @@ std::string result_line(std::string_view name, std::string_view rest) {
 // The one result line that `result` produces, with show_output as given.
 std::string result_text(const CompletedScenario& result, bool show_output = false) {
   StringOutput output;
-  JsonReporter reporter(output);
-  RunTally tally;
-  tally.show_output = show_output;
-  reporter.scenario_result(result, tally);
+  JsonReporter reporter(output, {.show_output = show_output});
+  reporter.scenario_result(result, RunTally{});
   EXPECT_EQ(output.writes().size(), 1U);
   return output.text();
 }

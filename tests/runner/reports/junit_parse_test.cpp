@@ -59,8 +59,8 @@ std::string content(const xmlNode* node) {
 // as its reason, `reason`, next to one that passes with the same output.
 std::string document_for(const std::string& output_bytes, const std::string& reason, bool show_output) {
   StringOutput output;
-  JunitReporter reporter(output);
-  DrivenRun(reporter, output, show_output)
+  JunitReporter reporter(output, {.show_output = show_output});
+  DrivenRun(reporter, output)
       .play(2, {completed(FOUR[0], ScenarioOutcome::failed_with_reason(reason), output_bytes),
                 completed(FOUR[1], ScenarioOutcome::passed(), output_bytes)});
   return output.text();

@@ -63,8 +63,8 @@ TEST(JunitReporter, EmptySelectionHasNoTestcase) {
 
 TEST(JunitReporter, EachOutcomeHasItsOwnElement) {
   StringOutput output;
-  JunitReporter reporter(output);
-  DrivenRun run(reporter, output, true);
+  JunitReporter reporter(output, {.show_output = true});
+  DrivenRun run(reporter, output);
   ScenarioDescriptor ignored = HANDOFF;
   ignored.ignore = true;
   const bool success = run.play(

@@ -16,7 +16,7 @@ const std::string SUMMARY_OK =
 
 TEST(PrettyReport, ConcurrentRunWritesWholeLinesInCompletionOrder) {
   StringOutput output;
-  PrettyReporter reporter(output, false, true, std::nullopt);
+  PrettyReporter reporter(output, {.concurrent = true});
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   for (const auto& d : FOUR) run.event(starting(d));
@@ -38,7 +38,7 @@ TEST(PrettyReport, ConcurrentRunWritesWholeLinesInCompletionOrder) {
 
 TEST(PrettyReport, OneWorkerBeginsEachLineWhenItsScenarioStarts) {
   StringOutput output;
-  PrettyReporter reporter(output, false, false, std::nullopt);
+  PrettyReporter reporter(output);
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   std::string expected = "\nrunning 4 tests\n";
@@ -56,7 +56,7 @@ TEST(PrettyReport, OneWorkerBeginsEachLineWhenItsScenarioStarts) {
 
 TEST(PrettyReport, ColourMarksTheResultWordsOnly) {
   StringOutput output(marked_colors());
-  PrettyReporter reporter(output, true, true, std::nullopt);
+  PrettyReporter reporter(output, {.use_color = true, .concurrent = true});
   DrivenRun run(reporter, output);
   ScenarioDescriptor noted = scenario("skipped_with_reason");
   noted.ignore = true;
@@ -92,7 +92,7 @@ TEST(PrettyReport, ColourMarksTheResultWordsOnly) {
 
 TEST(PrettyReport, OneFailureShowsItsOutputInTheFailuresSection) {
   StringOutput output;
-  PrettyReporter reporter(output, false, true, std::nullopt);
+  PrettyReporter reporter(output, {.concurrent = true});
   DrivenRun run(reporter, output);
   const std::string message =
       "\nthread 'rejects_mendrel_wrapper_agent_type' (4242) failed at scenarios/wrapper_agent.cpp:30:5:\n"
@@ -121,8 +121,8 @@ TEST(PrettyReport, OneFailureShowsItsOutputInTheFailuresSection) {
 
 TEST(PrettyReport, ShowOutputListsSuccessesWithTheirOutputDecodedAndNamesSorted) {
   StringOutput output;
-  PrettyReporter reporter(output, false, true, std::nullopt);
-  DrivenRun run(reporter, output, true);
+  PrettyReporter reporter(output, {.concurrent = true, .show_output = true});
+  DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   run.event(finished(FOUR[3], ScenarioOutcome::passed(), "handoff says hi\n"))
       .event(finished(FOUR[1], ScenarioOutcome::passed()))
@@ -149,8 +149,8 @@ TEST(PrettyReport, ShowOutputListsSuccessesWithTheirOutputDecodedAndNamesSorted)
 
 TEST(PrettyReport, ShowOutputPrintsTheSuccessesSectionEvenWhenEmpty) {
   StringOutput output;
-  PrettyReporter reporter(output, false, true, std::nullopt);
-  DrivenRun run(reporter, output, true);
+  PrettyReporter reporter(output, {.concurrent = true, .show_output = true});
+  DrivenRun run(reporter, output);
   run.event(event::FilteredOut{4}).event(event::Planned{0, std::nullopt});
   EXPECT_TRUE(run.finish(milliseconds(4)));
   EXPECT_EQ(output.text(),
@@ -174,7 +174,7 @@ TEST(PrettyReport, HeaderAndSummaryFollowTheCountsAndTheSeed) {
   };
   for (const Case& c : cases) {
     StringOutput output;
-    PrettyReporter reporter(output, false, true, std::nullopt);
+    PrettyReporter reporter(output, {.concurrent = true});
     DrivenRun run(reporter, output);
     run.event(event::FilteredOut{c.filtered_out}).event(event::Planned{c.planned, c.seed});
     EXPECT_TRUE(run.finish(milliseconds(2996)));
@@ -210,7 +210,7 @@ TEST(PrettyReport, ExecutionTimeIsColouredByTheThresholdsOfTheScenarioKind) {
   for (const Case& c : cases) {
     for (const bool use_color : {true, false}) {
       StringOutput output(marked_colors());
-      PrettyReporter reporter(output, use_color, true, times);
+      PrettyReporter reporter(output, {.use_color = use_color, .concurrent = true, .time_options = times});
       DrivenRun run(reporter, output);
       run.event(finished(*c.descriptor, ScenarioOutcome::passed(), {}, c.time));
       std::string time_part = c.coloured;
@@ -228,12 +228,12 @@ TEST(PrettyReport, ExecutionTimeIsColouredByTheThresholdsOfTheScenarioKind) {
 
 TEST(PrettyReport, TimeIsShownOnlyWithTimeOptionsAndAMeasuredTime) {
   StringOutput without_options;
-  PrettyReporter plain_reporter(without_options, false, true, std::nullopt);
+  PrettyReporter plain_reporter(without_options, {.concurrent = true});
   DrivenRun(plain_reporter, without_options).event(finished(FOUR[0], ScenarioOutcome::passed(), {}, milliseconds(7)));
   EXPECT_EQ(without_options.text(), "test coexists_with_orrelum_reorientation_on_clear ... ok\n");
 
   StringOutput unmeasured;
-  PrettyReporter timed_reporter(unmeasured, false, true, TimeOptions{});
+  PrettyReporter timed_reporter(unmeasured, {.concurrent = true, .time_options = TimeOptions{}});
   DrivenRun(timed_reporter, unmeasured).event(finished(FOUR[0], ScenarioOutcome::ignored()));
   EXPECT_EQ(unmeasured.text(), "test coexists_with_orrelum_reorientation_on_clear ... ignored\n");
 }
@@ -250,7 +250,7 @@ TEST(PrettyReport, ModeLabelNamesWhatTheScenarioMustDo) {
   ignored_must_fail.ignore = true;
 
   StringOutput output;
-  PrettyReporter reporter(output, false, false, std::nullopt);
+  PrettyReporter reporter(output);
   DrivenRun run(reporter, output);
   for (const ScenarioDescriptor* d : {&must_fail, &compile_fail, &compile, &ignored_must_fail}) {
     run.event(starting(*d)).event(finished(*d, d->ignore ? ScenarioOutcome::ignored() : ScenarioOutcome::passed()));
@@ -264,7 +264,7 @@ TEST(PrettyReport, ModeLabelNamesWhatTheScenarioMustDo) {
 
 TEST(PrettyReport, LongRunningNoticeFollowsTheOpenNamePartWithOneWorker) {
   StringOutput sequential;
-  PrettyReporter one_worker(sequential, false, false, std::nullopt);
+  PrettyReporter one_worker(sequential);
   DrivenRun(one_worker, sequential)
       .event(starting(FOUR[1]))
       .event(event::LongRunning{&FOUR[1]})
@@ -275,7 +275,7 @@ TEST(PrettyReport, LongRunningNoticeFollowsTheOpenNamePartWithOneWorker) {
             "ok\n");
 
   StringOutput parallel;
-  PrettyReporter workers(parallel, false, true, std::nullopt);
+  PrettyReporter workers(parallel, {.concurrent = true});
   DrivenRun(workers, parallel)
       .event(starting(FOUR[1]))
       .event(event::LongRunning{&FOUR[1]})
@@ -287,7 +287,7 @@ TEST(PrettyReport, LongRunningNoticeFollowsTheOpenNamePartWithOneWorker) {
 
 TEST(PrettyReport, ReasonOfTheRunnerFollowsTheCapturedOutput) {
   StringOutput output;
-  PrettyReporter reporter(output, false, true, std::nullopt);
+  PrettyReporter reporter(output, {.concurrent = true});
   DrivenRun run(reporter, output);
   run.event(event::Planned{1, std::nullopt})
       .event(finished(FOUR[0], ScenarioOutcome::failed_with_reason("test did not fail as expected"), "partial\n"));
@@ -306,7 +306,7 @@ TEST(PrettyReport, ReasonOfTheRunnerFollowsTheCapturedOutput) {
 // The listing itself is in run_report_test.cpp, with the other format's.
 TEST(PrettyListing, TheCountLineCountsBenchmarksToo) {
   StringOutput benchmarks;
-  PrettyReporter reporter(benchmarks, false, false, std::nullopt);
+  PrettyReporter reporter(benchmarks);
   ListTally tally;
   tally.benchmarks = 1;
   reporter.discovery_finish(tally);

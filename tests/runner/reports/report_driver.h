@@ -68,18 +68,11 @@ inline EscapeColors marked_colors() {
   return colors;
 }
 
-inline RunOptions report_options(bool show_output) {
-  RunOptions options;
-  options.show_output = show_output;
-  return options;
-}
-
 // A run as the run loop drives it: events through RunReport, then its
 // finish. Every event must leave the output flushed.
 class DrivenRun {
  public:
-  DrivenRun(Reporter& reporter, const StringOutput& output, bool show_output = false)
-      : output_(output), report_(reporter, report_options(show_output)) {}
+  DrivenRun(Reporter& reporter, const StringOutput& output) : output_(output), report_(reporter, RunOptions{}) {}
 
   DrivenRun& event(const RunEvent& e) {
     report_.handle(e);

@@ -72,7 +72,7 @@ TEST(RunReport, EventsBecomeReporterCallsAndCounts) {
                                                  "result coexists_with_orrelum_reorientation_on_clear counted=0"}));
 }
 
-TEST(RunReport, TallyKeepsEachOutcomeInItsListInArrivalOrder) {
+TEST(RunReport, TallyCountsOutcomesAndKeepsEveryResultOnceInArrivalOrder) {
   SpyReporter spy;
   RunReport report(spy, RunOptions{});
   const RunTally& tally = report.tally();
@@ -88,18 +88,13 @@ TEST(RunReport, TallyKeepsEachOutcomeInItsListInArrivalOrder) {
   EXPECT_EQ(tally.failed, 3u);
   EXPECT_EQ(tally.ignored, 1u);
   EXPECT_EQ(tally.measured, 0u);
-  const auto entries = [](const std::vector<TalliedScenario>& list) {
-    std::vector<std::string> out;
-    for (const TalliedScenario& e : list) out.push_back(std::string(e.descriptor->name) + "|" + e.output);
-    return out;
-  };
-  EXPECT_EQ(entries(tally.successes), (std::vector<std::string>{"rejects_silently_when_handoff_child|three",
-                                                                "coexists_with_orrelum_reorientation_on_clear|"}));
-  EXPECT_EQ(entries(tally.failures),
-            (std::vector<std::string>{"emits_auto_pick_on_clean_startup|one",
-                                      "coexists_with_orrelum_reorientation_on_clear|zero\nnote: worker ended abnormally"}));
-  EXPECT_EQ(entries(tally.time_failures), (std::vector<std::string>{"rejects_mendrel_wrapper_agent_type|two"}));
-  EXPECT_EQ(entries(tally.ignores), (std::vector<std::string>{"fifth|"}));
+  std::vector<std::string> kept;
+  for (const CompletedScenario& r : tally.results) kept.push_back(std::string(r.descriptor->name) + "|" + r.output);
+  EXPECT_EQ(kept, (std::vector<std::string>{"rejects_silently_when_handoff_child|three",
+                                            "emits_auto_pick_on_clean_startup|one",
+                                            "coexists_with_orrelum_reorientation_on_clear|zero\n",
+                                            "rejects_mendrel_wrapper_agent_type|two", "fifth|",
+                                            "coexists_with_orrelum_reorientation_on_clear|"}));
 }
 
 TEST(RunReport, LogLineComesBeforeTheReportAndTheTallyAfterIt) {
@@ -128,11 +123,9 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
   platform::write_file(path, "left over from an earlier run that is much longer than the new log\n");
   RunOptions options;
   options.log_file = path;
-  options.show_output = true;
   StringOutput output;
-  PrettyReporter pretty(output, false, true, TimeOptions{});
+  PrettyReporter pretty(output, {.concurrent = true, .show_output = true, .time_options = TimeOptions{}});
   RunReport report(pretty, options);
-  EXPECT_TRUE(report.tally().show_output);
   EXPECT_EQ(platform::read_file(path), "") << "the log is begun anew when the run starts";
   report.handle(finished(FOUR[0], ScenarioOutcome::passed(), {}, milliseconds(12)));
   report.handle(finished(FOUR[1], ScenarioOutcome::failed(), "boom\n", std::chrono::microseconds(1500)));
@@ -152,7 +145,6 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
 TEST(RunReport, FinishClosesTheRunAfterItsTimeAndAnswersWhetherNothingFailed) {
   SpyReporter passing;
   RunReport passed(passing, RunOptions{});
-  EXPECT_FALSE(passed.tally().show_output);
   passed.handle(finished(FOUR[0], ScenarioOutcome::passed()));
   passed.handle(finished(FOUR[1], ScenarioOutcome::ignored()));
   EXPECT_TRUE(passed.finish(milliseconds(1234)));
@@ -263,7 +255,7 @@ TEST(Listing, EachConsoleFormatListsNameAndKind) {
     RunOptions options;
     options.list_only = true;
     options.format = c.format;
-    const std::unique_ptr<Reporter> reporter = make_reporter(options, output, false, false);
+    const std::unique_ptr<Reporter> reporter = make_listing_reporter(c.format, output);
     list_scenarios(options, Registry(entries), *reporter);
     EXPECT_EQ(output.text(), c.expected);
     EXPECT_EQ(output.unflushed(), 0u) << c.expected;

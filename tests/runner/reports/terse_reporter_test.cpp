@@ -36,7 +36,7 @@ class NumberedScenarios {
 
 TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
   StringOutput output;
-  TerseReporter reporter(output, false);
+  TerseReporter reporter(output);
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   for (const auto& d : FOUR) run.event(starting(d)).event(finished(d, ScenarioOutcome::passed(), "hidden\n"));
@@ -47,7 +47,7 @@ TEST(TerseReport, PassingScenariosAreDotsOnOneLineEndedByTheSummary) {
 
 TEST(TerseReport, FailureAfterTheFirstDotGetsALineOfItsOwn) {
   StringOutput output(marked_colors());
-  TerseReporter reporter(output, true);
+  TerseReporter reporter(output, {.use_color = true});
   DrivenRun run(reporter, output);
   run.event(event::FilteredOut{0}).event(event::Planned{4, std::nullopt});
   run.event(finished(FOUR[0], ScenarioOutcome::passed()))
@@ -70,7 +70,7 @@ TEST(TerseReport, FailureAfterTheFirstDotGetsALineOfItsOwn) {
 
 TEST(TerseReport, FailureAtTheStartOfALineWritesNoProgressMark) {
   StringOutput output;
-  TerseReporter reporter(output, false);
+  TerseReporter reporter(output);
   DrivenRun run(reporter, output);
   run.event(event::Planned{3, std::nullopt})
       .event(finished(FOUR[0], ScenarioOutcome::failed()))
@@ -112,7 +112,7 @@ TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
   for (const auto& c : cases) {
     const NumberedScenarios many("s", c.count);
     StringOutput output;
-    TerseReporter reporter(output, false);
+    TerseReporter reporter(output);
     DrivenRun run(reporter, output);
     run.event(event::Planned{many.size(), std::nullopt});
     for (std::size_t i = 0; i < many.size(); ++i) {
@@ -125,7 +125,7 @@ TEST(TerseReport, EightySevenMarksFillALineFollowedByTheProgress) {
 
 TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
   StringOutput output;
-  TerseReporter reporter(output, false);
+  TerseReporter reporter(output);
   DrivenRun run(reporter, output);
   run.event(event::Planned{2, std::nullopt})
       .event(finished(FOUR[0], ScenarioOutcome::time_limit_failed(), "slow\n"))
@@ -142,8 +142,8 @@ TEST(TerseReport, TimeLimitFailuresAreCountedButNotListed) {
 
 TEST(TerseReport, ShowOutputPrintsTheSuccessesSection) {
   StringOutput output;
-  TerseReporter reporter(output, false);
-  DrivenRun run(reporter, output, true);
+  TerseReporter reporter(output, {.show_output = true});
+  DrivenRun run(reporter, output);
   run.event(event::Planned{2, std::nullopt})
       .event(finished(FOUR[1], ScenarioOutcome::passed(), "said something"))
       .event(finished(FOUR[0], ScenarioOutcome::passed()));
@@ -177,7 +177,7 @@ TEST(TerseReport, LoneIgnoredScenarioWithAMessageNamesItAfterTheSummary) {
   };
   for (const Case& c : cases) {
     StringOutput output;
-    TerseReporter reporter(output, false);
+    TerseReporter reporter(output);
     DrivenRun run(reporter, output);
     run.event(event::Planned{c.planned, std::nullopt});
     for (const ScenarioDescriptor* d : c.ignored) run.event(finished(*d, ScenarioOutcome::ignored()));
@@ -189,7 +189,7 @@ TEST(TerseReport, LoneIgnoredScenarioWithAMessageNamesItAfterTheSummary) {
 
 TEST(TerseReport, LongRunningNoticeIsThePrettyLine) {
   StringOutput output;
-  TerseReporter reporter(output, false);
+  TerseReporter reporter(output);
   DrivenRun(reporter, output).event(starting(FOUR[3])).event(event::LongRunning{&FOUR[3]});
   EXPECT_EQ(output.text(), "test rejects_silently_when_handoff_child has been running for over 60 seconds\n");
 }

@@ -23,7 +23,7 @@ constexpr std::size_t FLOOD_RESULTS = 1'000'000;
 void report(std::string_view mode) {
   const bool flood = mode == "flood";
   ssap::StdoutOutput output(mode == "chosen" ? ssap::choose_color_mechanism() : ssap::ansi_colors());
-  ssap::PrettyReporter reporter(output, true, true, std::nullopt);
+  ssap::PrettyReporter reporter(output, {.use_color = true, .concurrent = true});
   ssap::RunReport run(reporter, ssap::RunOptions{});
   ssap::ScenarioDescriptor descriptor;
   descriptor.name = "probe_scenario";
