@@ -1,12 +1,13 @@
 #include "runner/scenario_worker.h"
 
-#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "runner/capture.h"
 #include "runner/abnormal_end.h"
 #include "runner/judgement.h"
+#include "runner/scenario_clock.h"
 
 namespace ssap {
 
@@ -14,8 +15,8 @@ CompletedScenario run_scenario_body(std::size_t run_index, const ScenarioDescrip
                                     const std::optional<TimeOptions>& time_options) {
   const auto capture = no_capture ? nullptr : std::make_shared<CaptureBuffer>();
 
-  std::optional<std::chrono::steady_clock::time_point> started;
-  if (time_options) started = std::chrono::steady_clock::now();
+  std::optional<ScenarioClock> clock;
+  if (time_options) clock.emplace();
 
   // A failure text that the entry returns counts as an abnormal end with that
   // message; it gets no abnormal-end message of its own.
@@ -31,7 +32,7 @@ CompletedScenario run_scenario_body(std::size_t run_index, const ScenarioDescrip
   if (!end.is_abnormal() && returned_failure) end = {BodyEnd::Kind::Failed, std::move(*returned_failure)};
 
   std::optional<Duration> exec_time;
-  if (started) exec_time = std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now() - *started);
+  if (clock) exec_time = clock->elapsed();
 
   ScenarioOutcome outcome =
       apply_time_limit(judge_end(descriptor, end), descriptor.kind, exec_time, time_options);
