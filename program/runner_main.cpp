@@ -49,7 +49,8 @@ int run(const RunOptions& options, Registry registry) {
 
   // The terminal's description is looked up only when colour is to be used:
   // the mechanism serves nothing else.
-  const bool colored = use_color(options.color, options.no_capture, platform::stdout_is_terminal());
+  const bool colored =
+      use_color(options.color, options.no_capture, platform::stdout_is_terminal(), no_color_requested());
   StdoutOutput output(colored ? choose_color_mechanism() : ColorMechanism(NoColors{}));
   const std::unique_ptr<Reporter> reporter =
       make_reporter(options.format, output,

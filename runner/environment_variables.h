@@ -29,4 +29,7 @@ inline constexpr std::string_view TERMINFO_DIRS_VARIABLE = "TERMINFO_DIRS";
 inline constexpr std::string_view HOME_VARIABLE = "HOME";
 inline constexpr std::string_view MSYSCON_VARIABLE = "MSYSCON";
 
+// Set and not empty: the user wants no colour unless asked for by name.
+inline constexpr std::string_view NO_COLOR_VARIABLE = "NO_COLOR";
+
 }  // namespace ssap

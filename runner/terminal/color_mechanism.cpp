@@ -101,13 +101,18 @@ ColorMechanism choose_color_mechanism() {
   return NoColors{};
 }
 
-bool use_color(ColorChoice choice, bool no_capture, bool stdout_is_terminal) {
+bool use_color(ColorChoice choice, bool no_capture, bool stdout_is_terminal, bool no_color_requested) {
   switch (choice) {
     case ColorChoice::Always: return true;
     case ColorChoice::Never: return false;
     case ColorChoice::Auto: break;
   }
-  return !no_capture && stdout_is_terminal;
+  return !no_capture && stdout_is_terminal && !no_color_requested;
+}
+
+bool no_color_requested() {
+  const std::optional<std::string> value = platform::env_get(NO_COLOR_VARIABLE);
+  return value && !value->empty();
 }
 
 }  // namespace ssap

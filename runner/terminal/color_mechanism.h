@@ -54,7 +54,11 @@ EscapeColors ansi_colors();
 ColorMechanism choose_color_mechanism();
 
 // Whether the report of a run is coloured: always, never, or (auto) when
-// output is not left uncaptured and standard output is a terminal.
-bool use_color(ColorChoice choice, bool no_capture, bool stdout_is_terminal);
+// output is not left uncaptured, standard output is a terminal and colour
+// was not turned off through the environment (`no_color_requested`).
+bool use_color(ColorChoice choice, bool no_capture, bool stdout_is_terminal, bool no_color_requested);
+
+// Whether NO_COLOR is set and not empty.
+bool no_color_requested();
 
 }  // namespace ssap

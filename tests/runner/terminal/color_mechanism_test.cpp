@@ -15,21 +15,35 @@
 namespace ssap::testing {
 namespace {
 
-TEST(ColorDecision, AutoColoursOnlyCapturedOutputOnATerminal) {
+TEST(ColorDecision, AutoColoursOnlyCapturedOutputOnATerminalWithoutNoColor) {
   struct Case {
     ColorChoice choice;
     bool no_capture;
     bool terminal;
+    bool no_color;
     bool colour;
   };
   const Case cases[] = {
-      {ColorChoice::Always, true, false, true},   {ColorChoice::Never, false, true, false},
-      {ColorChoice::Auto, false, true, true},     {ColorChoice::Auto, true, true, false},
-      {ColorChoice::Auto, false, false, false},
+      {ColorChoice::Always, true, false, false, true}, {ColorChoice::Always, false, true, true, true},
+      {ColorChoice::Never, false, true, false, false}, {ColorChoice::Auto, false, true, false, true},
+      {ColorChoice::Auto, true, true, false, false},   {ColorChoice::Auto, false, false, false, false},
+      {ColorChoice::Auto, false, true, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(use_color(c.choice, c.no_capture, c.terminal), c.colour)
-        << static_cast<int>(c.choice) << c.no_capture << c.terminal;
+    EXPECT_EQ(use_color(c.choice, c.no_capture, c.terminal, c.no_color), c.colour)
+        << static_cast<int>(c.choice) << c.no_capture << c.terminal << c.no_color;
+  }
+}
+
+TEST(ColorDecision, NoColorCountsWhenSetAndNotEmpty) {
+  ScopedEnv no_color("NO_COLOR");
+  no_color.remove();
+  EXPECT_FALSE(no_color_requested());
+  no_color.set("");
+  EXPECT_FALSE(no_color_requested());
+  for (const char* value : {"1", "0"}) {
+    no_color.set(value);
+    EXPECT_TRUE(no_color_requested()) << value;
   }
 }
 
