@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <regex>
 #include <string>
 #include <thread>
 
 #include "platform/subprocess.h"
+#include "tests/program/readable_terminal.h"
 #include "tests/support/occurrences.h"
 #include "tests/support/read_back.h"
 #include "tests/support/sibling_executable.h"
@@ -26,7 +29,8 @@ Finished run_driver(std::vector<std::string> args, std::vector<platform::EnvChan
                     Stdout stdout_mode = Stdout::Read) {
   std::vector<platform::EnvChange> changes;
   for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK",
-                           "SCENARIO_SHUFFLE", "SCENARIO_SHUFFLE_SEED"}) {
+                           "SCENARIO_SHUFFLE", "SCENARIO_SHUFFLE_SEED", "SCENARIO_TIME_UNIT",
+                           "SCENARIO_TIME_INTEGRATION", "SCENARIO_TIME_DOCTEST", "NO_COLOR"}) {
     changes.push_back({name, std::nullopt});
   }
   changes.insert(changes.end(), env.begin(), env.end());
@@ -135,6 +139,62 @@ TEST(RunnerMain, EachFormatGetsItsOwnReporter) {
     const Finished run = run_driver(args, unstable);
     EXPECT_EQ(run.status, 0u) << args.back() << run.err;
     EXPECT_EQ(run.out, PRETTY_LISTING) << args.back();
+  }
+}
+
+// The run loop hands the time options to every worker: the pretty and JSON
+// reports show the time, and a time at the critical threshold (here 0 ms)
+// fails a pass only with --ensure-time.
+TEST(RunnerMain, TimesAreReportedAndEnforcedThroughTheRun) {
+  struct Case {
+    std::vector<std::string> args;
+    std::uint32_t status;
+    std::string out_pattern;
+  };
+  const std::string seconds = "[0-9]+\\.[0-9]{3}";
+  const Case cases[] = {
+      {{"--report-time"}, 0, "\ntest passes \\.\\.\\. ok <" + seconds + "s>\n"},
+      {{"--ensure-time"}, 101, "\ntest passes \\.\\.\\. FAILED \\(time limit exceeded\\) <" + seconds + "s>\n"},
+      {{"--report-time", "--format", "json"}, 0,
+       "\"name\": \"passes\", \"event\": \"ok\", \"exec_time\": [0-9]+\\.[0-9]+ \\}\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"-Zunstable-options", "--exact", "passes"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const Finished run =
+        run_driver(args, {{"SCENARIO_ALLOW_UNSTABLE", "1"}, {"SCENARIO_TIME_INTEGRATION", "0,0"}});
+    EXPECT_EQ(run.status, c.status) << c.args.front() << "\n" << run.out << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex(c.out_pattern))) << c.out_pattern << "\n" << run.out;
+  }
+}
+
+// Colour through the terminal's description on a run: asked for, it is there
+// even with NO_COLOR; left to the program, output into a pipe stays plain,
+// also when it is not captured.
+TEST(RunnerMain, ARunIsColouredWhenAskedForAndNeverOnItsOwnIntoAPipe) {
+  const ScratchDir scratch;
+  const std::vector<platform::EnvChange> terminal = readable_terminal(scratch);
+  struct Case {
+    std::vector<std::string> args;
+    std::optional<std::string> no_color;
+    bool coloured;
+  };
+  const Case cases[] = {
+      {{"--color", "always"}, std::nullopt, true},
+      {{"--color", "always"}, "1", true},
+      {{}, std::nullopt, false},
+      {{"--nocapture"}, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--exact", "passes"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<platform::EnvChange> env = terminal;
+    env.push_back({"NO_COLOR", c.no_color});
+    const Finished run = run_driver(args, env);
+    const std::string what = (c.args.empty() ? "auto" : c.args.back()) + (c.no_color ? " with NO_COLOR" : "");
+    EXPECT_EQ(run.status, 0u) << what << run.err;
+    EXPECT_TRUE(contains(run.out, (c.coloured ? GREEN_OK : PLAIN_OK) + "\n")) << what << "\n" << run.out;
+    EXPECT_EQ(contains(run.out, "</>"), c.coloured) << what << "\n" << run.out;
   }
 }
 
