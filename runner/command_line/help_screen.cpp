@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "runner/command_line/option_table.h"
+
 namespace ssap {
 
 namespace {
@@ -163,12 +165,6 @@ constexpr auto SCREEN_AFTER_NAME = [] {
 }();
 
 }  // namespace
-
-std::string option_row(const OptionSpec& option) {
-  Text row;
-  append_option_row(row, option);
-  return std::string(row.view());
-}
 
 std::string help_screen(const std::vector<std::string>& args) {
   constexpr std::string_view USAGE = "Usage: ";

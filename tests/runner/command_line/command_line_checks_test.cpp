@@ -41,7 +41,7 @@ TEST_F(CommandLineChecks, UnstableGateNeedsTheVariableAndTheExactValue) {
       {{"-Z", "bogus"}, channel},  // the variable is checked first
       {{"-Zunstable-options", "--shuffle"}, channel},
   });
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "");  // any value opens the gate, even an empty one
+  environment.set("SCENARIO_ALLOW_UNSTABLE", "");  // any value opens the gate, even an empty one
   expect_errors({
       {{"-Z", "bogus"}, "Unrecognized option to `Z`"},
       {{"-Z", "Unstable-Options"}, "Unrecognized option to `Z`"},
@@ -51,7 +51,7 @@ TEST_F(CommandLineChecks, UnstableGateNeedsTheVariableAndTheExactValue) {
 }
 
 TEST_F(CommandLineChecks, UnstableOptionsAreRefusedWithoutTheGateInTheirOrder) {
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "1");  // the variable alone enables nothing
+  environment.set("SCENARIO_ALLOW_UNSTABLE", "1");  // the variable alone enables nothing
   expect_errors({
       {{"--force-run-in-process"}, refusal("force-run-in-process", "flag")},
       {{"--exclude-should-panic"}, refusal("exclude-should-panic", "flag")},
@@ -73,7 +73,7 @@ TEST_F(CommandLineChecks, UnstableOptionsAreRefusedWithoutTheGateInTheirOrder) {
 }
 
 TEST_F(CommandLineChecks, UnstableOptionsAreAcceptedBehindTheGate) {
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "1");
+  environment.set("SCENARIO_ALLOW_UNSTABLE", "1");
   const RunOptions options =
       options_of({"-Zunstable-options", "--force-run-in-process", "--exclude-should-panic", "--fail-fast",
                   "--shuffle", "--shuffle-seed", "+18446744073709551615", "--format", "junit"});
@@ -88,7 +88,7 @@ TEST_F(CommandLineChecks, UnstableOptionsAreAcceptedBehindTheGate) {
 }
 
 TEST_F(CommandLineChecks, ShuffleSeedValueMustBeANumber) {
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "1");
+  environment.set("SCENARIO_ALLOW_UNSTABLE", "1");
   const std::string prefix = "argument for --shuffle-seed must be a number (error: ";
   expect_errors({
       {{"-Zunstable-options", "--shuffle-seed="}, prefix + "cannot parse integer from empty string)"},

@@ -24,7 +24,7 @@ Args unstable(Args more) {
 
 class CommandLineEnvironment : public ::testing::Test {
  protected:
-  void SetUp() override { environment.set(ALLOW_UNSTABLE_VARIABLE, "1"); }
+  void SetUp() override { environment.set("SCENARIO_ALLOW_UNSTABLE", "1"); }
   ScopedEnvironment environment;
 };
 
@@ -33,7 +33,7 @@ TEST_F(CommandLineEnvironment, CaptureOffVariableCountsUnlessZero) {
   for (const auto& [value, expected] : std::vector<std::pair<std::string, bool>>{
            {"1", true}, {"", true}, {"00", true}, {"false", true}, {"0", false}}) {
     SCOPED_TRACE(value);
-    environment.set(NOCAPTURE_VARIABLE, value);
+    environment.set("SCENARIO_NOCAPTURE", value);
     EXPECT_EQ(options_of({}).no_capture, expected);
   }
   EXPECT_TRUE(options_of({"--no-capture"}).no_capture);
@@ -41,17 +41,17 @@ TEST_F(CommandLineEnvironment, CaptureOffVariableCountsUnlessZero) {
 }
 
 TEST_F(CommandLineEnvironment, ShuffleVariableCountsOnlyWithUnstableOptions) {
-  environment.set(SHUFFLE_VARIABLE, "1");
+  environment.set("SCENARIO_SHUFFLE", "1");
   EXPECT_FALSE(options_of({}).shuffle);
   EXPECT_TRUE(options_of(UNSTABLE).shuffle);
   EXPECT_FALSE(options_of(UNSTABLE).shuffle_seed.has_value());
-  environment.set(SHUFFLE_VARIABLE, "0");
+  environment.set("SCENARIO_SHUFFLE", "0");
   EXPECT_FALSE(options_of(UNSTABLE).shuffle);
   EXPECT_TRUE(options_of(unstable({"--shuffle"})).shuffle);
 }
 
 TEST_F(CommandLineEnvironment, ShuffleSeedVariableSuppliesTheSeedOrStops) {
-  environment.set(SHUFFLE_SEED_VARIABLE, "+42");
+  environment.set("SCENARIO_SHUFFLE_SEED", "+42");
   EXPECT_FALSE(options_of({}).shuffle_seed.has_value());
   EXPECT_EQ(options_of(UNSTABLE).shuffle_seed, 42u);
   EXPECT_FALSE(options_of(UNSTABLE).shuffle);
@@ -59,7 +59,7 @@ TEST_F(CommandLineEnvironment, ShuffleSeedVariableSuppliesTheSeedOrStops) {
 
   for (const std::string value : {"abc", "", "-1", "18446744073709551616"}) {
     SCOPED_TRACE(value);
-    environment.set(SHUFFLE_SEED_VARIABLE, value);
+    environment.set("SCENARIO_SHUFFLE_SEED", value);
     EXPECT_EQ(fatal_stop_of(UNSTABLE), "SCENARIO_SHUFFLE_SEED is `" + value + "`, should be a number.");
     // A seed on the command line means the variable is never read.
     EXPECT_EQ(options_of(unstable({"--shuffle-seed", "7"})).shuffle_seed, 7u);
@@ -73,9 +73,9 @@ TEST_F(CommandLineEnvironment, TimeOptionsTakeThresholdsFromTheirVariables) {
   ASSERT_TRUE(defaults.time_options.has_value());
   EXPECT_EQ(*defaults.time_options, TimeOptions{});
 
-  environment.set(TIME_UNIT_VARIABLE, "+1,2");
-  environment.set(TIME_INTEGRATION_VARIABLE, "500,500");
-  environment.set(TIME_DOCTEST_VARIABLE, "0,18446744073709551615");
+  environment.set("SCENARIO_TIME_UNIT", "+1,2");
+  environment.set("SCENARIO_TIME_INTEGRATION", "500,500");
+  environment.set("SCENARIO_TIME_DOCTEST", "0,18446744073709551615");
   const RunOptions configured = options_of(unstable({"--ensure-time"}));
   ASSERT_TRUE(configured.time_options.has_value());
   const TimeOptions& time = *configured.time_options;
@@ -94,24 +94,24 @@ TEST_F(CommandLineEnvironment, MalformedThresholdsAreFatalStops) {
     std::string message;
   };
   const std::vector<Case> cases{
-      {TIME_UNIT_VARIABLE, "500",
+      {"SCENARIO_TIME_UNIT", "500",
        "Duration variable SCENARIO_TIME_UNIT expected to have 2 numbers separated by comma, but got 500"},
-      {TIME_DOCTEST_VARIABLE, "",
+      {"SCENARIO_TIME_DOCTEST", "",
        "Duration variable SCENARIO_TIME_DOCTEST expected to have 2 numbers separated by comma, but got "},
-      {TIME_INTEGRATION_VARIABLE, "500, 600",
+      {"SCENARIO_TIME_INTEGRATION", "500, 600",
        "Duration value in variable SCENARIO_TIME_INTEGRATION is expected to be a number, but got  600"},
-      {TIME_UNIT_VARIABLE, "5,6,7",
+      {"SCENARIO_TIME_UNIT", "5,6,7",
        "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got 6,7"},
-      {TIME_UNIT_VARIABLE, "x,y", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got x"},
-      {TIME_UNIT_VARIABLE, ",5", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got "},
-      {TIME_UNIT_VARIABLE, "18446744073709551616,1",
+      {"SCENARIO_TIME_UNIT", "x,y", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got x"},
+      {"SCENARIO_TIME_UNIT", ",5", "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got "},
+      {"SCENARIO_TIME_UNIT", "18446744073709551616,1",
        "Duration value in variable SCENARIO_TIME_UNIT is expected to be a number, but got 18446744073709551616"},
-      {TIME_INTEGRATION_VARIABLE, "600,500", "Test execution warn time should be less or equal to the critical time"},
+      {"SCENARIO_TIME_INTEGRATION", "600,500", "Test execution warn time should be less or equal to the critical time"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.variable) + "=" + c.value);
     ScopedEnvironment scope;
-    scope.set(ALLOW_UNSTABLE_VARIABLE, "1");
+    scope.set("SCENARIO_ALLOW_UNSTABLE", "1");
     scope.set(c.variable, c.value);
     EXPECT_EQ(fatal_stop_of(unstable({"--report-time"})), c.message);
     // Not read without a time option, nor when an earlier check fails.
@@ -123,26 +123,26 @@ TEST_F(CommandLineEnvironment, MalformedThresholdsAreFatalStops) {
 }
 
 TEST_F(CommandLineEnvironment, FatalStopsComeBeforeTheLaterChecks) {
-  environment.set(TIME_UNIT_VARIABLE, "9,1");
+  environment.set("SCENARIO_TIME_UNIT", "9,1");
   EXPECT_EQ(fatal_stop_of(unstable({"--ensure-time", "--include-ignored", "--ignored", "--color", "x"})),
             "Test execution warn time should be less or equal to the critical time");
-  environment.set(TIME_UNIT_VARIABLE, "1,9");
-  environment.set(SHUFFLE_SEED_VARIABLE, "x");
+  environment.set("SCENARIO_TIME_UNIT", "1,9");
+  environment.set("SCENARIO_SHUFFLE_SEED", "x");
   EXPECT_EQ(fatal_stop_of(unstable({"--test-threads", "0"})), "SCENARIO_SHUFFLE_SEED is `x`, should be a number.");
 }
 
 TEST_F(CommandLineEnvironment, ValuesThatAreNotTextCountAsUnset) {
-  environment.set_not_text(NOCAPTURE_VARIABLE);
-  environment.set_not_text(SHUFFLE_VARIABLE);
-  environment.set_not_text(SHUFFLE_SEED_VARIABLE);
-  environment.set_not_text(TIME_UNIT_VARIABLE);
+  environment.set_not_text("SCENARIO_NOCAPTURE");
+  environment.set_not_text("SCENARIO_SHUFFLE");
+  environment.set_not_text("SCENARIO_SHUFFLE_SEED");
+  environment.set_not_text("SCENARIO_TIME_UNIT");
   const RunOptions options = options_of(unstable({"--report-time"}));
   EXPECT_FALSE(options.no_capture);
   EXPECT_FALSE(options.shuffle);
   EXPECT_FALSE(options.shuffle_seed.has_value());
   ASSERT_TRUE(options.time_options.has_value());
   EXPECT_EQ(options.time_options->unit_threshold, TimeOptions{}.unit_threshold);
-  environment.set_not_text(ALLOW_UNSTABLE_VARIABLE);
+  environment.set_not_text("SCENARIO_ALLOW_UNSTABLE");
   EXPECT_EQ(error_of(UNSTABLE), "the option `Z` is accepted only on the development channel of the toolchain");
 }
 

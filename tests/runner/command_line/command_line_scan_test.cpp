@@ -45,7 +45,7 @@ TEST_F(CommandLineScan, ValuesAreAttachedOrTakenFromTheNextArgumentWhateverItIs)
 }
 
 TEST_F(CommandLineScan, ShortGroupsReadEachLetterAndAValueTakesTheRest) {
-  environment.set(ALLOW_UNSTABLE_VARIABLE, "1");
+  environment.set("SCENARIO_ALLOW_UNSTABLE", "1");
   const RunOptions grouped = options_of({"-qZunstable-options", "--shuffle"});
   EXPECT_EQ(grouped.format, ReportFormat::Terse);
   EXPECT_TRUE(grouped.shuffle);

@@ -3,128 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
+#include <variant>
 
 #include "parse_outcome.h"
-#include "runner/environment_variables.h"
 #include "scoped_environment.h"
 
 namespace ssap {
 namespace {
 
-const std::string M(24, ' ');  // the description margin
-
-std::vector<std::string> lines_of(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
-    lines.push_back(text.substr(start, end - start));
-  }
-  lines.push_back(text.substr(start));
-  return lines;
-}
-
-TEST(HelpScreen, RowsWithFixedDescriptionsAreExact) {
-  const std::vector<std::pair<OptionId, std::string>> rows{
-      {OptionId::IncludeIgnored, "        --include-ignored \n" + M + "Run ignored and not ignored tests"},
-      {OptionId::Ignored, "        --ignored       Run only ignored tests"},
-      {OptionId::Test, "        --test          Run tests and not benchmarks"},
-      {OptionId::Bench, "        --bench         Run benchmarks instead of tests"},
-      {OptionId::List, "        --list          List all tests and benchmarks"},
-      {OptionId::FailFast, "        --fail-fast     Don't start new tests after the first failure"},
-      {OptionId::Help, "    -h, --help          Display this message"},
-      {OptionId::Logfile, "        --logfile PATH  Write logs to the specified file (deprecated)"},
-      {OptionId::NoCapture, "        --no-capture    don't capture stdout/stderr of each task, allow\n" + M +
-                                "printing directly"},
-      {OptionId::TestThreads, "        --test-threads n_threads\n" + M +
-                                  "Number of threads used for running tests in parallel"},
-      {OptionId::Skip, "        --skip FILTER   Skip tests whose names contain FILTER (this flag can\n" + M +
-                           "be used multiple times)"},
-      {OptionId::Quiet, "    -q, --quiet         Display one character per test instead of one line.\n" + M +
-                            "Alias to --format=terse"},
-      {OptionId::Exact, "        --exact         Exactly match filters rather than by substring"},
-      {OptionId::Color, "        --color auto|always|never\n" + M + "Configure coloring of output:\n" + M +
-                            "auto = colorize if stdout is a tty and tests are run\n" + M +
-                            "on serially (default);\n" + M + "always = always colorize output;\n" + M +
-                            "never = never colorize output;"},
-      {OptionId::Format, "        --format pretty|terse|json|junit\n" + M + "Configure formatting of output:\n" + M +
-                             "pretty = Print verbose output;\n" + M + "terse = Display one character per test;\n" +
-                             M + "json = Output a json document;\n" + M + "junit = Output a JUnit document"},
-      {OptionId::ShowOutput, "        --show-output   Show captured stdout of successful tests"},
-      {OptionId::Shuffle, "        --shuffle       Run tests in random order"},
-      {OptionId::ShuffleSeed, "        --shuffle-seed SEED\n" + M +
-                                  "Run tests in random order; seed the random number\n" + M + "generator with SEED"},
-  };
-  for (const auto& [id, row] : rows) {
-    EXPECT_EQ(option_row(option_spec(id)), row);
-  }
-}
-
-TEST(HelpScreen, RowsWithOwnWordingKeepTheirFixedFrame) {
-  const std::vector<std::string> z = lines_of(option_row(option_spec(OptionId::Unstable)));
-  EXPECT_EQ(z.front().substr(0, 24), "    -Z unstable-options ");
-  EXPECT_EQ(z.back(), M + "unstable-options = Allow use of experimental features");
-
-  const std::vector<std::string> report = lines_of(option_row(option_spec(OptionId::ReportTime)));
-  EXPECT_EQ(report.front(), "        --report-time   Show execution time of each test.");
-  EXPECT_EQ(report.back(), M + "Not available for --format=terse");
-  const std::vector<std::string> ensure = lines_of(option_row(option_spec(OptionId::EnsureTime)));
-  ASSERT_GE(ensure.size(), 2u);
-  EXPECT_EQ(ensure[0], "        --ensure-time   Treat excess of the test execution time limit as");
-  EXPECT_EQ(ensure[1], M + "error.");
-
-  for (const OptionId id : {OptionId::ForceRunInProcess, OptionId::ExcludeShouldPanic}) {
-    const std::vector<std::string> lines = lines_of(option_row(option_spec(id)));
-    EXPECT_EQ(lines.front(), "        --" + std::string(option_spec(id).long_name) + " ");
-    EXPECT_GE(lines.size(), 2u);
-  }
-}
-
-TEST(HelpScreen, LayoutPacksWordsGreedilyAndDropsEmptyLines) {
-  const std::string word54(54, 'w');
-  const std::string word60(60, 'v');
-  struct Case {
-    std::string description;
-    std::string row;
-  };
-  const std::vector<Case> cases{
-      // 54 characters fit one row, 55 do not.
-      {std::string(49, 'a') + " bbbb", "        --x             " + std::string(49, 'a') + " bbbb"},
-      {std::string(49, 'a') + " bbbbb", "        --x             " + std::string(49, 'a') + "\n" + M + "bbbbb"},
-      // A word longer than the width stands alone.
-      {"short " + word60 + " tail", "        --x             short\n" + M + word60 + "\n" + M + "tail"},
-      {word54 + " x", "        --x             " + word54 + "\n" + M + "x"},
-      // Surrounding whitespace is trimmed, runs collapse, wordless lines vanish.
-      {"  \n first \t  line  \n\n   \n second\n", "        --x             first line\n" + M + "second"},
-      {"", "        --x             "},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.description);
-    EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "x", "", OptionValue::None, true, c.description}), c.row);
-  }
-  // A row of exactly 24 characters moves its description to the next line.
-  EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "thirteen-char", "", OptionValue::None, true, "d"}),
-            "        --thirteen-char \n" + M + "d");
-  EXPECT_EQ(option_row(OptionSpec{OptionId{}, '\0', "y", "twelve-chars", OptionValue::Single, true, "d"}),
-            "        --y twelve-chars\n" + M + "d");
-  EXPECT_EQ(option_row(OptionSpec{OptionId{}, 'k', "", "V", OptionValue::Single, true, "d"}), "    -k V                d");
-}
-
-TEST(HelpScreen, EveryRowKeepsToTheColumns) {
-  for (const OptionSpec& option : OPTION_TABLE) {
-    const std::vector<std::string> lines = lines_of(option_row(option));
-    SCOPED_TRACE(std::string(option.display_name()));
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-      EXPECT_EQ(lines[i].substr(0, 24), M);
-      const std::string text = lines[i].substr(24);
-      EXPECT_TRUE(text.size() <= 54 || text.find(' ') == std::string::npos) << text;
-    }
-  }
-}
-
+// The whole screen byte for byte: every row's margin, padding and greedy
+// packing at 54 characters, the blank description lines that leave no row,
+// the hidden --nocapture that has none, and the general text.
 TEST(HelpScreen, ScreenHasUsageRowsInTableOrderAndTheGeneralText) {
   const std::string screen = help_screen({"./runner", "--help"});
-  const std::string expected_start =
+  const std::string expected =
       "Usage: ./runner [OPTIONS] [FILTERS...]\n"
       "\n"
       "Options:\n"
@@ -204,32 +96,22 @@ TEST(HelpScreen, ScreenHasUsageRowsInTableOrderAndTheGeneralText) {
       "--shuffle and --shuffle-seed do not affect whether the tests are run in\n"
       "parallel.\n"
       "\n"
-      "All tests have their standard output and standard error captured by default.\n";
-  ASSERT_EQ(screen.substr(0, expected_start.size()), expected_start);
-
-  const std::vector<std::string> rest = lines_of(screen.substr(expected_start.size()));
-  ASSERT_GE(rest.size(), 5u);
-  EXPECT_NE(rest[0].find("--no-capture"), std::string::npos);
-  EXPECT_NE(rest[0].find(std::string(NOCAPTURE_VARIABLE) + " "), std::string::npos);
-  EXPECT_NE(rest[0].find("\"0\""), std::string::npos);
-  EXPECT_EQ(rest[1], "Logging is not captured by default.");
-  EXPECT_EQ(rest[2], "");
-  EXPECT_EQ(rest[3], "Test Attributes:");
-  EXPECT_EQ(rest[4], "");
-  EXPECT_EQ(rest.back(), "");  // the screen ends with one line end
-  EXPECT_NE(rest[rest.size() - 2], "");
-  EXPECT_EQ(screen.find("nocapture"), std::string::npos);
-}
-
-TEST(HelpScreen, NamesTheTimeVariablesItDescribes) {
-  for (const OptionId id : {OptionId::ReportTime, OptionId::EnsureTime}) {
-    const std::string row = option_row(option_spec(id));
-    for (const std::string_view name : {TIME_UNIT_VARIABLE, TIME_INTEGRATION_VARIABLE, TIME_DOCTEST_VARIABLE}) {
-      EXPECT_NE(row.find(name), std::string::npos) << name;
-    }
-    EXPECT_NE(row.find("VARIABLE=WARN_TIME,CRITICAL_TIME"), std::string::npos);
-  }
-  EXPECT_NE(option_row(option_spec(OptionId::ReportTime)).find("500,2000"), std::string::npos);
+      "All tests have their standard output and standard error captured by default.\n"
+      "Pass the --no-capture flag, or set SCENARIO_NOCAPTURE to a value other than \"0\", to turn this off.\n"
+      "Logging is not captured by default.\n"
+      "\n"
+      "Test Attributes:\n"
+      "\n"
+      "    scenario         - Marks a function as a test to be run. The function\n"
+      "                       takes no arguments.\n"
+      "    benchmark        - Marks a function as a benchmark to be run. The function\n"
+      "                       takes one argument, the benchmark driver.\n"
+      "    expected_failure - The test passes only if it fails by raising a failure.\n"
+      "                       An expected text may be given, which the failure\n"
+      "                       message must then contain.\n"
+      "    ignore           - The test is not run in normal runs; --ignored or\n"
+      "                       --include-ignored runs it.\n";
+  EXPECT_EQ(screen, expected);
 }
 
 TEST(HelpScreen, UsageLineStandsInForAMissingProgramName) {

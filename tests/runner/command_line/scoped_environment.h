@@ -9,7 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "runner/environment_variables.h"
 #include "tests/support/scoped_env.h"
 
 namespace ssap::testing {
@@ -34,9 +33,11 @@ class ScopedEnvironment {
     throw std::invalid_argument("not a command-line variable: " + std::string(name));
   }
 
+  // Spelled out here rather than taken from the product, so that a wrong name
+  // there fails the tests.
   static constexpr std::array<std::string_view, 7> NAMES{
-      ALLOW_UNSTABLE_VARIABLE, NOCAPTURE_VARIABLE,      SHUFFLE_VARIABLE,      SHUFFLE_SEED_VARIABLE,
-      TIME_UNIT_VARIABLE,      TIME_INTEGRATION_VARIABLE, TIME_DOCTEST_VARIABLE};
+      "SCENARIO_ALLOW_UNSTABLE", "SCENARIO_NOCAPTURE",        "SCENARIO_SHUFFLE",     "SCENARIO_SHUFFLE_SEED",
+      "SCENARIO_TIME_UNIT",      "SCENARIO_TIME_INTEGRATION", "SCENARIO_TIME_DOCTEST"};
   // Built in place, in the order of NAMES: a guard cannot be moved.
   std::deque<ScopedEnv> variables_;
 };
