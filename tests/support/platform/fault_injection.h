@@ -3,7 +3,7 @@
 // the program makes: open, openat, mkdir, rmdir, unlink, unlinkat, fdopendir,
 // readdir, stat, lstat, fstatat, pipe2, posix_spawn, posix_spawnp, read,
 // write, close, pthread_create, mmap, mprotect, malloc, calloc, realloc
-// (operator new goes through malloc) and kill. Its 64-bit variants count as the same
+// (operator new goes through malloc), kill and waitid. Its 64-bit variants count as the same
 // function: "open" covers open and open64.
 //
 // Armed, call number `nth` (1-based, over all threads) of one function fails

@@ -11,6 +11,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -38,14 +39,14 @@ namespace {
 enum Function : int {
   OPEN, OPENAT, MKDIR, RMDIR, UNLINK, UNLINKAT, FDOPENDIR, READDIR, STAT, LSTAT, FSTAT, FSTATAT, FCHMOD,
   FCHMODAT, READLINK, GETCWD, SETENV, PIPE2, POSIX_SPAWN, POSIX_SPAWNP, READ, WRITE, CLOSE, PTHREAD_CREATE,
-  MMAP, MPROTECT, MALLOC, CALLOC, REALLOC, KILL, FUNCTION_COUNT
+  MMAP, MPROTECT, MALLOC, CALLOC, REALLOC, KILL, WAITID, FUNCTION_COUNT
 };
 
 constexpr std::array<const char*, FUNCTION_COUNT> NAMES = {
     "open",  "openat", "mkdir",  "rmdir",   "unlink",   "unlinkat", "fdopendir",   "readdir",      "stat",
     "lstat", "fstat",  "fstatat", "fchmod", "fchmodat", "readlink", "getcwd",      "setenv",       "pipe2",
     "posix_spawn", "posix_spawnp", "read", "write", "close", "pthread_create", "mmap", "mprotect", "malloc",
-    "calloc", "realloc", "kill"};
+    "calloc", "realloc", "kill", "waitid"};
 
 constexpr int NONE = -1;
 
@@ -446,6 +447,12 @@ int kill(pid_t pid, int signal_number) {
   if (fails(fi::KILL)) return -1;
   static const auto real = next<decltype(&::kill)>("kill");
   return real(pid, signal_number);
+}
+
+int waitid(idtype_t id_type, id_t id, siginfo_t* info, int options) {
+  if (fails(fi::WAITID)) return -1;
+  static const auto real = next<decltype(&::waitid)>("waitid");
+  return real(id_type, id, info, options);
 }
 
 void* malloc(size_t size) {
