@@ -136,6 +136,15 @@ std::string damaged_text(std::mt19937_64& rng, std::size_t max_length) {
   return text;
 }
 
+// The decoding, and a copy from replace_ill_formed_utf8 exactly when there
+// is something to replace: input is ill-formed exactly when its decoding
+// differs from it, since every decoding is well-formed.
+void agrees_with_the_reference_decoder(const std::string& bytes) {
+  const std::string expected = ssap_test::reference_decode(bytes);
+  ASSERT_EQ(platform::decode_utf8_lossy(bytes), expected) << testing::PrintToString(bytes);
+  ASSERT_EQ(platform::replace_ill_formed_utf8(bytes).has_value(), expected != bytes) << testing::PrintToString(bytes);
+}
+
 TEST(DecodeUtf8Lossy, AgreesWithTheReferenceDecoderOnRandomInput) {
   std::mt19937_64 rng(0x5eeddecafULL);
   struct Batch {
@@ -147,13 +156,11 @@ TEST(DecodeUtf8Lossy, AgreesWithTheReferenceDecoderOnRandomInput) {
   const Batch batches[] = {{20000, 12, 20}, {2000, 400, 95}};
   for (const Batch& batch : batches) {
     for (int n = 0; n < batch.count; ++n) {
-      const std::string bytes = random_input(rng, batch.max_length, batch.ascii_percent);
-      ASSERT_EQ(platform::decode_utf8_lossy(bytes), ssap_test::reference_decode(bytes)) << testing::PrintToString(bytes);
+      ASSERT_NO_FATAL_FAILURE(agrees_with_the_reference_decoder(random_input(rng, batch.max_length, batch.ascii_percent)));
     }
   }
   for (int n = 0; n < 5000; ++n) {
-    const std::string bytes = damaged_text(rng, 600);
-    ASSERT_EQ(platform::decode_utf8_lossy(bytes), ssap_test::reference_decode(bytes)) << testing::PrintToString(bytes);
+    ASSERT_NO_FATAL_FAILURE(agrees_with_the_reference_decoder(damaged_text(rng, 600)));
   }
 }
 

@@ -5,9 +5,9 @@
 #include <string>
 #include <utility>
 
-#include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "runner/worker_settings.h"
+#include "tests/support/platform/processors.h"
 #include "tests/support/scoped_env.h"
 
 namespace ssap::testing {
@@ -44,7 +44,7 @@ TEST(WorkerSettings, TheVariableMustHoldAPositiveDecimalNumber) {
 TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
   ScopedEnv threads("SCENARIO_THREADS");
   threads.remove();
-  const std::size_t processors = platform::logical_processor_count();
+  const std::size_t processors = platform::usable_processor_count();
   ASSERT_GE(processors, 1u);
   EXPECT_EQ(worker_count(RunOptions{}), processors);
   // A value that is not text counts as not set.
