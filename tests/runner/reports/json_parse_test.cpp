@@ -37,31 +37,15 @@ std::vector<std::string> keys(const ordered_json& object) {
 
 using Keys = std::vector<std::string>;
 
-TEST(JsonLines, ListingLinesAreObjectsWithTheirMembersInOrder) {
+// The listing's bytes are held to the letter in json_reporter_test.cpp
+// (FOUR_LISTED_JSON); here a JSON reader takes each line as one object.
+TEST(JsonLines, ListingLinesAreObjects) {
   StringOutput output;
   JsonReporter reporter(output);
   list_four_scenarios(reporter);
-
   const std::vector<ordered_json> lines = parse_lines(output);
   ASSERT_EQ(lines.size(), 6U);
-  EXPECT_EQ(keys(lines[0]), (Keys{"type", "event"}));
-  for (std::size_t i = 0; i < FOUR.size(); ++i) {
-    const ordered_json& line = lines[i + 1];
-    const ScenarioDescriptor& descriptor = FOUR[i];
-    EXPECT_EQ(keys(line), (Keys{"type", "event", "name", "ignore", "ignore_message", "source_path", "start_line",
-                                "start_col", "end_line", "end_col"}));
-    EXPECT_EQ(line["type"], "test");
-    EXPECT_EQ(line["event"], "discovered");
-    EXPECT_EQ(line["name"], descriptor.name);
-    EXPECT_EQ(line["ignore"], false);
-    EXPECT_EQ(line["ignore_message"], "");
-    EXPECT_EQ(line["source_path"], descriptor.source_path);
-    EXPECT_EQ(line["start_line"].get<std::uint64_t>(), descriptor.start_line);
-    EXPECT_EQ(line["start_col"].get<std::uint64_t>(), descriptor.start_col);
-    EXPECT_EQ(line["end_line"].get<std::uint64_t>(), descriptor.end_line);
-    EXPECT_EQ(line["end_col"].get<std::uint64_t>(), descriptor.end_col);
-  }
-  EXPECT_EQ(keys(lines[5]), (Keys{"type", "event", "tests", "benchmarks", "total", "ignored"}));
+  EXPECT_EQ(lines[1]["name"], FOUR[0].name);
   EXPECT_EQ(lines[5]["total"], 4);
 }
 
