@@ -20,6 +20,7 @@
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/support/hook_test_support.h"
+#include "tests/support/read_back.h"
 
 namespace ssap::testing {
 namespace {
@@ -225,11 +226,7 @@ TEST(Runner, CopesWithWhatACarelessParentLeavesIt) {
     } else {
       EXPECT_NE(out.find(c.out_part), std::string::npos) << c.careless << out;
     }
-    if (c.err.ends_with(": ")) {
-      EXPECT_TRUE(err.starts_with(c.err)) << c.careless << err;
-    } else {
-      EXPECT_EQ(err, c.err) << c.careless;
-    }
+    EXPECT_TRUE(stderr_as_expected(err, c.err)) << c.careless << err;
     // Log lines only: one result word and one scenario name each.
     const std::string logged = platform::read_file(log).value_or("<missing>");
     std::istringstream lines(logged);

@@ -127,19 +127,12 @@ TEST_F(PlatformFs, RemoveTreeUnlocksDirectoriesWithoutFollowingLinks) {
   ASSERT_EQ(platform::create_dir_exclusive(base, false), platform::CreateDirResult::Created);
   fs::permissions(fs::u8path(base), fs::perms::all);  // room for whoever the probe becomes
 
-  platform::ChildProcess probe = platform::ChildProcess::start(
-      {ssap::testing::sibling_executable("locked-tree-probe"), {base}, {}, platform::ChildStdio::Piped});
-  probe.take_stdin().close();
-  std::string err;
-  std::thread err_reader([&err, pipe = probe.take_stderr()]() mutable { err = ssap::testing::pipe_bytes(pipe); });
-  platform::PipeEnd out_pipe = probe.take_stdout();
-  const std::string out = ssap::testing::pipe_bytes(out_pipe);
-  err_reader.join();
-  const std::uint32_t status = probe.wait();
+  const ssap::testing::ChildRun probe =
+      ssap::testing::run_child({ssap::testing::sibling_executable("locked-tree-probe"), {base}, {}});
 
-  if (status == 2) GTEST_SKIP() << "an unprivileged user cannot reach the temporary directory: " << out;
-  ASSERT_EQ(status, 0u) << out << err;
-  EXPECT_EQ(out, "removed\ntree gone\noutside untouched\n") << err;
+  if (probe.status == 2) GTEST_SKIP() << "an unprivileged user cannot reach the temporary directory: " << probe.out;
+  ASSERT_EQ(probe.status, 0u) << probe.out << probe.err;
+  EXPECT_EQ(probe.out, "removed\ntree gone\noutside untouched\n") << probe.err;
 }
 
 TEST_F(PlatformFs, TempDirIsUsableAndHasNoTrailingSeparator) {

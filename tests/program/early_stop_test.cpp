@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,14 +19,6 @@
 
 namespace ssap::testing {
 namespace {
-
-std::vector<std::string> entries_of(const std::string& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(dir))) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
 
 // Waits for `path` to appear; the bound only keeps a broken program from
 // hanging the test.
@@ -71,25 +62,15 @@ void expect_nothing_left_after_an_early_stop(const std::vector<std::string>& arg
       {"SCENARIO_ALLOW_UNSTABLE", "1"},
       {"SCENARIO_THREADS", std::nullopt}};
   for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) env.push_back({variable, temp});
-  platform::ChildProcess program = platform::ChildProcess::start(
-      {sibling_executable("session-start-auto-pick"), arguments, env, platform::ChildStdio::Piped});
-  program.take_stdin().close();
-  std::string errors;
-  std::thread err_reader([&errors, pipe = program.take_stderr()]() mutable { errors = pipe_bytes(pipe); });
-  if (abandoned == Abandoned::Surely) {
-    EXPECT_TRUE(appears(started)) << "the second run of the tool never began";
-  }
-  platform::PipeEnd out_pipe = program.take_stdout();
-  const std::string out = pipe_bytes(out_pipe);
-  err_reader.join();
-  const std::uint32_t status = program.wait();
+  const ChildRun run =
+      run_child({sibling_executable("session-start-auto-pick"), arguments, env}, ChildStdout::Read, [&] {
+        if (abandoned == Abandoned::Surely) {
+          EXPECT_TRUE(appears(started)) << "the second run of the tool never began";
+        }
+      });
 
-  EXPECT_EQ(status, 101u) << out.substr(0, 2000) << errors;
-  if (err.ends_with(": ")) {
-    EXPECT_TRUE(errors.starts_with(err)) << errors;
-  } else {
-    EXPECT_EQ(errors, err);
-  }
+  EXPECT_EQ(run.status, 101u) << run.out.substr(0, 2000) << run.err;
+  EXPECT_TRUE(stderr_as_expected(run.err, err)) << run.err;
   EXPECT_EQ(platform::file_kind(first), platform::FileKind::Directory) << "the tool never ran";
   if (platform::file_kind(started) != platform::FileKind::Missing) {
     EXPECT_FALSE(platform::process_is_running(read_report(report).pid)) << "the abandoned tool still runs";

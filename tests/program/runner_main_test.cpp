@@ -3,7 +3,6 @@
 #include <optional>
 #include <regex>
 #include <string>
-#include <thread>
 
 #include "platform/subprocess.h"
 #include "tests/program/readable_terminal.h"
@@ -14,19 +13,11 @@
 namespace ssap::testing {
 namespace {
 
-struct Finished {
-  std::uint32_t status;
-  std::string out;
-  std::string err;
-};
-
 std::string driver_path() { return sibling_executable("program_driver"); }
 
-enum class Stdout { Read, ClosedEarly };
-
 // Runs the driver with the runner's own variables cleared and `env` on top.
-Finished run_driver(std::vector<std::string> args, std::vector<platform::EnvChange> env = {},
-                    Stdout stdout_mode = Stdout::Read) {
+ChildRun run_driver(std::vector<std::string> args, std::vector<platform::EnvChange> env = {},
+                    ChildStdout stdout_mode = ChildStdout::Read) {
   std::vector<platform::EnvChange> changes;
   for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK",
                            "SCENARIO_SHUFFLE", "SCENARIO_SHUFFLE_SEED", "SCENARIO_TIME_UNIT",
@@ -34,22 +25,9 @@ Finished run_driver(std::vector<std::string> args, std::vector<platform::EnvChan
     changes.push_back({name, std::nullopt});
   }
   changes.insert(changes.end(), env.begin(), env.end());
-  platform::ChildProcess child =
-      platform::ChildProcess::start({driver_path(), std::move(args), changes, platform::ChildStdio::Piped});
-  platform::PipeEnd in = child.take_stdin();
-  std::string err;
-  std::thread err_reader([&err, pipe = child.take_stderr()]() mutable { err = pipe_bytes(pipe); });
-  std::string out;
-  if (stdout_mode == Stdout::ClosedEarly) {
-    child.take_stdout().close();
-    in.close();  // lets a scenario that waits for its input end
-  } else {
-    in.close();
-    platform::PipeEnd stdout_pipe = child.take_stdout();
-    out = pipe_bytes(stdout_pipe);
-  }
-  err_reader.join();
-  return {child.wait(), out, err};
+  // With stdout closed first, a scenario that waits for its input ends only
+  // once the report can no longer be written.
+  return run_child({driver_path(), std::move(args), changes}, stdout_mode);
 }
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
@@ -74,7 +52,7 @@ TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
        "warning: `--logfile` is deprecated" "error: io error when listing tests: "},
   };
   for (const Case& c : cases) {
-    const Finished run = run_driver(c.args);
+    const ChildRun run = run_driver(c.args);
     const std::string what = c.args.front();
     EXPECT_EQ(run.status, c.status) << what << "\n" << run.out << run.err;
     if (c.out_part.empty()) {
@@ -82,11 +60,7 @@ TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
     } else {
       EXPECT_TRUE(contains(run.out, c.out_part)) << what << "\n" << run.out;
     }
-    if (c.err.ends_with(": ")) {
-      EXPECT_TRUE(run.err.starts_with(c.err)) << what << "\n" << run.err;
-    } else {
-      EXPECT_EQ(run.err, c.err) << what;
-    }
+    EXPECT_TRUE(stderr_as_expected(run.err, c.err)) << what << "\n" << run.err;
   }
 }
 
@@ -124,7 +98,7 @@ TEST(RunnerMain, EachFormatGetsItsOwnReporter) {
   };
   const std::vector<platform::EnvChange> unstable = {{"SCENARIO_ALLOW_UNSTABLE", "1"}};
   for (const Case& c : cases) {
-    const Finished run = run_driver(c.args, unstable);
+    const ChildRun run = run_driver(c.args, unstable);
     const std::string what = c.args.back();
     EXPECT_EQ(run.status, 0u) << what << "\n" << run.out << run.err;
     EXPECT_EQ(run.err, "") << what;
@@ -136,7 +110,7 @@ TEST(RunnerMain, EachFormatGetsItsOwnReporter) {
   // coloured, whatever was asked for.
   for (const std::vector<std::string>& args : {std::vector<std::string>{"-Zunstable-options", "--list", "--format", "junit"},
                                                std::vector<std::string>{"--list", "--color", "always"}}) {
-    const Finished run = run_driver(args, unstable);
+    const ChildRun run = run_driver(args, unstable);
     EXPECT_EQ(run.status, 0u) << args.back() << run.err;
     EXPECT_EQ(run.out, PRETTY_LISTING) << args.back();
   }
@@ -199,7 +173,7 @@ TEST(RunnerMain, ARunIsColouredWhenAskedForAndNeverOnItsOwnIntoAPipe) {
 }
 
 TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheNote) {
-  const Finished run = run_driver({"fails", "--test-threads", "1"});
+  const ChildRun run = run_driver({"fails", "--test-threads", "1"});
   EXPECT_EQ(run.status, 101u);
   EXPECT_TRUE(contains(run.out, "\nthread 'fails' (")) << run.out;
   EXPECT_TRUE(contains(run.out, "fails on purpose\n" + NOTE)) << run.out;
@@ -211,28 +185,28 @@ TEST(RunnerMain, AFailureIsReportedWithItsCapturedMessageAndOnlyTheFirstGetsTheN
 }
 
 TEST(RunnerMain, WithStackTracesOnEveryFailureGetsATraceAndNoneTheNote) {
-  const Finished on = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "1"}});
+  const ChildRun on = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "1"}});
   EXPECT_EQ(occurrences(on.out, NOTE), 0u) << on.out;
   EXPECT_EQ(occurrences(on.out, "fails on purpose\nstack backtrace:\n"), 1u) << on.out;
   EXPECT_EQ(occurrences(on.out, "fails as well\nstack backtrace:\n"), 1u) << on.out;
 
-  const Finished zero = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "0"}});
+  const ChildRun zero = run_driver({"fails", "--test-threads", "1"}, {{"SCENARIO_BACKTRACE", "0"}});
   EXPECT_EQ(occurrences(zero.out, NOTE), 1u) << zero.out;
   EXPECT_EQ(occurrences(zero.out, "stack backtrace:"), 0u) << zero.out;
 }
 
 TEST(RunnerMain, CapturedOutputShowsOnRequestAndGoesStraightOutWithoutCapture) {
-  const Finished shown = run_driver({"--exact", "passes", "--show-output"});
+  const ChildRun shown = run_driver({"--exact", "passes", "--show-output"});
   EXPECT_TRUE(contains(shown.out, "---- passes stdout ----\npasses wrote this\n")) << shown.out;
 
-  const Finished uncaptured = run_driver({"--exact", "passes", "--no-capture"});
+  const ChildRun uncaptured = run_driver({"--exact", "passes", "--no-capture"});
   EXPECT_TRUE(contains(uncaptured.out, "passes wrote this\n")) << uncaptured.out;
   EXPECT_FALSE(contains(uncaptured.out, "---- passes stdout ----")) << uncaptured.out;
 }
 
 TEST(RunnerMain, ABadWorkerCountVariableStopsBeforeAnyEvent) {
   for (const char* value : {"0", "-1", "abc"}) {
-    const Finished run = run_driver({"--exact", "passes"}, {{"SCENARIO_THREADS", value}});
+    const ChildRun run = run_driver({"--exact", "passes"}, {{"SCENARIO_THREADS", value}});
     EXPECT_EQ(run.status, 101u) << value;
     EXPECT_EQ(run.out, "") << value;
     EXPECT_TRUE(contains(run.err, "\nthread 'main' (")) << run.err;
@@ -243,13 +217,14 @@ TEST(RunnerMain, ABadWorkerCountVariableStopsBeforeAnyEvent) {
 }
 
 TEST(RunnerMain, AClosedStandardOutputIsAnOutputErrorNotADeath) {
-  const Finished run = run_driver({"--exact", "waits_for_stdin", "--test-threads", "1"}, {}, Stdout::ClosedEarly);
+  const ChildRun run =
+      run_driver({"--exact", "waits_for_stdin", "--test-threads", "1"}, {}, ChildStdout::ClosedBeforeInput);
   EXPECT_EQ(run.status, 101u) << run.err;
   EXPECT_TRUE(run.err.starts_with("error: io error when listing tests: ")) << run.err;
 }
 
 TEST(RunnerMain, ANonRecoverableFailureFlushesTheCaptureThenAborts) {
-  const Finished run = run_driver({"--exact", "cannot_recover", "--test-threads", "1"});
+  const ChildRun run = run_driver({"--exact", "cannot_recover", "--test-threads", "1"});
   EXPECT_NE(run.status, 0u);
   EXPECT_NE(run.status, 101u);
   EXPECT_TRUE(run.out.ends_with("test cannot_recover ... captured before the end\n")) << run.out;

@@ -161,12 +161,10 @@ TEST(Scenarios, ClearSourcePlantsTheLiveEntryForTheRunner) {
   const DoubleReport seen = seen_by_tool(coexists_with_orrelum_reorientation_on_clear,
                                          "keep-file halvonest/phase33-test-clear/ready\n"
                                          "keep-file halvonest/phase33-test-clear/info.json\n");
-  const std::string pid = std::to_string(platform::process_id());
   EXPECT_NE(seen.pid, platform::process_id());
   EXPECT_EQ(seen.file("halvonest/phase33-test-clear/ready"), "");
   EXPECT_EQ(seen.file("halvonest/phase33-test-clear/info.json"),
-            R"({"halvo_id":"phase33-test-clear","started":"2026-05-16 00:00:00 PDT","mode":"listen","pid":)" + pid +
-                R"(,"session_id":"00000000-0000-4000-8000-000000000000","state":"live","parent_pid":)" + pid + "}");
+            live_record_json("phase33-test-clear", "00000000-0000-4000-8000-000000000000"));
 }
 
 TEST(Scenarios, SandboxAndZorHomeArePutBackWhicheverWayTheyEnd) {

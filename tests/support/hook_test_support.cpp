@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/native_path.h"
 #include "platform/read_file.h"
@@ -72,5 +73,12 @@ DoubleAsTool::DoubleAsTool(std::string_view script) {
 }
 
 bool env_names_ignore_case() { return platform::env_names_equal("ssap_case", "SSAP_CASE"); }
+
+std::string live_record_json(std::string_view halvo_id, std::string_view session_id) {
+  const std::string pid = std::to_string(platform::process_id());
+  return R"({"halvo_id":")" + std::string(halvo_id) +
+         R"(","started":"2026-05-16 00:00:00 PDT","mode":"listen","pid":)" + pid + R"(,"session_id":")" +
+         std::string(session_id) + R"(","state":"live","parent_pid":)" + pid + "}";
+}
 
 }  // namespace ssap::testing

@@ -57,4 +57,8 @@ class DoubleAsTool {
 // Whether this platform compares environment names without regard to case.
 bool env_names_ignore_case();
 
+// The info.json of a live registry entry that this process planted for
+// `halvo_id` and `session_id`.
+std::string live_record_json(std::string_view halvo_id, std::string_view session_id);
+
 }  // namespace ssap::testing

@@ -1,8 +1,12 @@
 #include "tests/support/read_back.h"
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #include "platform/native_path.h"
 
@@ -21,6 +25,36 @@ std::string pipe_bytes(platform::PipeEnd& pipe) {
   std::array<char, 4096> buffer;
   while (const std::size_t count = pipe.read_some(buffer)) bytes.append(buffer.data(), count);
   return bytes;
+}
+
+std::vector<std::string> entries_of(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code unreadable;
+  for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::u8path(dir), unreadable)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+ChildRun run_child(platform::ChildCommand command, ChildStdout stdout_mode, const std::function<void()>& meanwhile) {
+  command.stdio = platform::ChildStdio::Piped;
+  platform::ChildProcess child = platform::ChildProcess::start(command);
+  platform::PipeEnd in = child.take_stdin();
+  ChildRun run;
+  std::jthread err_reader([&run, pipe = child.take_stderr()]() mutable { run.err = pipe_bytes(pipe); });
+  platform::PipeEnd out = child.take_stdout();
+  if (stdout_mode == ChildStdout::ClosedBeforeInput) out.close();
+  in.close();
+  if (meanwhile) meanwhile();
+  if (stdout_mode == ChildStdout::Read) run.out = pipe_bytes(out);
+  err_reader.join();
+  run.status = child.wait();
+  return run;
+}
+
+bool stderr_as_expected(std::string_view err, std::string_view expected) {
+  return expected.ends_with(": ") ? err.starts_with(expected) : err == expected;
 }
 
 }  // namespace ssap::testing

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/fs.h"
+#include "tests/support/read_back.h"
 
 extern char** environ;
 
@@ -190,15 +191,6 @@ std::vector<std::string> end_group(pid_t group) {
   return running;
 }
 
-std::vector<std::string> entries_of(const std::string& dir) {
-  std::vector<std::string> names;
-  std::error_code ignored;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, ignored)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
 }  // namespace
 
 void become_subreaper() {
@@ -232,7 +224,7 @@ RunRecord run_program(const RunSetup& setup, std::chrono::seconds limit) {
     if (WIFSIGNALED(status)) record.signal = WTERMSIG(status);
   }
   record.left_running = end_group(pid);
-  record.left_in_temp_dir = entries_of((dir / temp_dir).string());
+  record.left_in_temp_dir = ssap::testing::entries_of((dir / temp_dir).string());
 
   record.out = file_text((dir / "out").string()).value_or("");
   record.err = file_text((dir / "err").string()).value_or("");

@@ -14,14 +14,10 @@ std::string probe_path() { return sibling_executable("stdout_probe"); }
 
 // Runs the probe and answers what it printed on standard output.
 std::string probe_output(const platform::ChildCommand& command) {
-  platform::ChildProcess child = platform::ChildProcess::start(command);
-  child.take_stdin().close();
-  platform::PipeEnd out = child.take_stdout();
-  platform::PipeEnd err = child.take_stderr();
-  const std::string printed = pipe_bytes(out);
-  EXPECT_EQ(pipe_bytes(err), "");
-  EXPECT_EQ(child.wait(), 0u);
-  return printed;
+  const ChildRun run = run_child(command);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.status, 0u);
+  return run.out;
 }
 
 TEST(StdoutOutput, WritesTheReportAndItsEscapeSequencesAsBytes) {
@@ -45,14 +41,10 @@ TEST(StdoutOutput, ColourWithoutATerminalDescriptionAddsNoBytes) {
 }
 
 TEST(StdoutOutput, ClosedPipeIsAnOutputErrorNotADeath) {
-  platform::ChildProcess child =
-      platform::ChildProcess::start({probe_path(), {"flood"}, {}, platform::ChildStdio::Piped});
-  child.take_stdin().close();
-  // Nobody reads standard output any more: the probe's writes must fail.
-  child.take_stdout().close();
-  platform::PipeEnd err = child.take_stderr();
-  const std::string message = pipe_bytes(err);
-  EXPECT_EQ(child.wait(), 3u) << message;
+  // Nobody reads standard output: the probe's writes must fail.
+  const ChildRun run = run_child({probe_path(), {"flood"}, {}}, ChildStdout::ClosedBeforeInput);
+  const std::string& message = run.err;
+  EXPECT_EQ(run.status, 3u) << message;
   EXPECT_EQ(message.rfind("output error: ", 0), 0u) << message;
   EXPECT_NE(message.find("stdout"), std::string::npos) << message;
 }
