@@ -10,12 +10,13 @@
 
 namespace ssap {
 
-int run_entry_point(int argc, char** argv, Registry registry) {
+int run_entry_point(int argc, char** argv, Registry registry, void (*set_up)()) {
   platform::name_this_thread("main");
   // A failure before the guard below is up (out of memory while reading the
   // environment, say) is a fatal stop all the same: its message, and 101.
   try {
     platform::prepare_process();
+    if (set_up != nullptr) set_up();
     // Read now, while no worker can be changing the environment.
     backtrace_enabled();
 

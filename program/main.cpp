@@ -1,14 +1,40 @@
 // Process entry point: hands the arguments and the scenario registry to
-// runner_main.
+// runner_main, and decides how the process ends. Whichever comes first, the
+// run's end or an interruption, releases what the scenarios hold outside the
+// process and ends it; the other leaves that to it.
+#include <atomic>
+
 #include "fixtures/scenario_holdings.h"
+#include "platform/interruption.h"
 #include "program/entry_point.h"
 #include "scenarios/registry.h"
 
+namespace {
+
+// Set by whichever way ends the process first.
+std::atomic_flag g_ending;
+
+// A run that stopped early has left its running scenarios behind, and a
+// deletion may have failed; no hook process or sandbox home may outlive
+// the process.
+void release_holdings() noexcept { ssap::scenario_holdings().release_remaining(ssap::ABANDONED_HOME_GRACE); }
+
+// An interruption is an early stop: the tool is ended, the scenarios delete
+// their homes within the grace (and report what they saw), and then the
+// interruption ends the process. One that arrives while the process ends
+// normally changes nothing.
+void on_interruption() noexcept {
+  if (g_ending.test_and_set()) platform::sleep_until_the_process_ends();
+  release_holdings();
+}
+
+void handle_interruptions() { platform::handle_interruptions(on_interruption); }
+
+}  // namespace
+
 int main(int argc, char** argv) {
-  const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY);
-  // A run that stopped early has left its running scenarios behind, and a
-  // deletion may have failed; no hook process or sandbox home may outlive
-  // the process.
-  ssap::scenario_holdings().release_remaining(ssap::ABANDONED_HOME_GRACE);
+  const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY, handle_interruptions);
+  if (g_ending.test_and_set()) platform::sleep_until_the_process_ends();
+  release_holdings();
   return status;
 }
