@@ -24,6 +24,8 @@
 //
 // And, to play a careless parent of the program named by its own arguments:
 //   ignore-signals       ignore the ended-child and broken-pipe signals
+//   block-signals        block the interruption signals (SIGINT, SIGTERM,
+//                        SIGHUP, SIGQUIT)
 //   close-stream FD      close standard stream FD (0, 1 or 2)
 //   set-env NAME=VALUE   set a variable of its own, which the program inherits
 //   chdir DIR            make DIR its working directory, which the program
@@ -108,6 +110,7 @@ int main(int argc, char** argv) {
     report.inherited = platform::handles_beyond_standard_streams();
   }
   report.ignored_signals = platform::ignored_signals();
+  report.blocked_signals = platform::blocked_signals();
   platform::prepare_process();
   std::optional<platform::InheritedSignalsIgnored> careless_signals;
   const std::vector<std::string> arguments = platform::process_arguments(argc, argv);
@@ -150,6 +153,8 @@ int main(int argc, char** argv) {
       platform::crash_with_access_violation();
     } else if (action.verb == "ignore-signals") {
       careless_signals.emplace();
+    } else if (action.verb == "block-signals") {
+      platform::block_interruption_signals();
     } else if (action.verb == "close-stream") {
       platform::close_standard_stream(std::stoi(argument));
     } else if (action.verb == "set-env") {

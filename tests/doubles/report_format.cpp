@@ -63,6 +63,7 @@ std::string format_report(const Report& report) {
   }
   for (const std::string& handle : report.inherited) add_line(text, "inherited", escape(handle));
   for (const std::string& name : report.ignored_signals) add_line(text, "ignored-signal", escape(name));
+  for (const std::string& name : report.blocked_signals) add_line(text, "blocked-signal", escape(name));
   return text;
 }
 
@@ -97,6 +98,8 @@ Report parse_report(std::string_view text) {
       report.inherited.push_back(unescape(value));
     } else if (kind == "ignored-signal") {
       report.ignored_signals.push_back(unescape(value));
+    } else if (kind == "blocked-signal") {
+      report.blocked_signals.push_back(unescape(value));
     } else {
       refuse("unknown kind", line);
     }

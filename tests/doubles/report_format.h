@@ -10,6 +10,7 @@
 //   file REL =BYTES        each keep-file, or "file REL missing"
 //   inherited TEXT         each handle inherited beyond the standard streams
 //   ignored-signal NAME    each inherited signal that the double ignores
+//   blocked-signal NAME    each inherited signal that the double blocks
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,7 @@ struct Report {
   std::vector<std::pair<std::string, std::optional<std::string>>> files;
   std::vector<std::string> inherited;
   std::vector<std::string> ignored_signals;
+  std::vector<std::string> blocked_signals;
 
   bool operator==(const Report&) const = default;
 };

@@ -32,7 +32,8 @@ const std::string EVERY_KIND =
     "file halvonest/gone missing\n"
     "inherited descriptor\\x205\n"
     "ignored-signal SIGCHLD\n"
-    "ignored-signal SIGPIPE\n";
+    "ignored-signal SIGPIPE\n"
+    "blocked-signal SIGTERM\n";
 
 TEST(DoubleReport, ReadsEveryKindOfLineFieldByField) {
   const Report report = parse_report(EVERY_KIND);
@@ -46,6 +47,7 @@ TEST(DoubleReport, ReadsEveryKindOfLineFieldByField) {
                                  {"halvonest/gone", std::nullopt}}));
   EXPECT_EQ(report.inherited, std::vector<std::string>{"descriptor 5"});
   EXPECT_EQ(report.ignored_signals, (std::vector<std::string>{"SIGCHLD", "SIGPIPE"}));
+  EXPECT_EQ(report.blocked_signals, std::vector<std::string>{"SIGTERM"});
   // And it is exactly what the double writes for that report.
   EXPECT_EQ(format_report(report), EVERY_KIND);
 }

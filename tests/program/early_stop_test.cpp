@@ -3,7 +3,6 @@
 // nothing they held outlives the process.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,17 +18,6 @@
 
 namespace ssap::testing {
 namespace {
-
-// Waits for `path` to appear; the bound only keeps a broken program from
-// hanging the test.
-bool appears(const std::string& path) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (platform::file_kind(path) == platform::FileKind::Missing) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 enum class Abandoned { Surely, Maybe };
 

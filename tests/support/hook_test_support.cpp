@@ -1,9 +1,12 @@
 #include "tests/support/hook_test_support.h"
 
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
+#include "platform/fs.h"
 #include "platform/native_path.h"
 #include "platform/read_file.h"
 #include "platform/system.h"
@@ -79,6 +82,15 @@ std::string live_record_json(std::string_view halvo_id, std::string_view session
   return R"({"halvo_id":")" + std::string(halvo_id) +
          R"(","started":"2026-05-16 00:00:00 PDT","mode":"listen","pid":)" + pid + R"(,"session_id":")" +
          std::string(session_id) + R"(","state":"live","parent_pid":)" + pid + "}";
+}
+
+bool appears(const std::string& path) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (platform::file_kind(path) == platform::FileKind::Missing) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
 }
 
 }  // namespace ssap::testing

@@ -54,6 +54,11 @@ class DoubleAsTool {
   ScopedEnv script_{"HOOK_DOUBLE_SCRIPT"};
 };
 
+// Waits for `path` to appear, as a mark that a program got that far; false
+// when it does not within minutes, a bound that only keeps a broken program
+// from hanging the test.
+bool appears(const std::string& path);
+
 // Whether this platform compares environment names without regard to case.
 bool env_names_ignore_case();
 

@@ -25,6 +25,11 @@ class InheritedSignalsIgnored {
   std::unique_ptr<Saved> saved_;
 };
 
+// Blocks the four interruption signals on the calling thread for good, as a
+// parent that forgot its own mask would pass them on (POSIX; nothing on
+// Windows).
+void block_interruption_signals();
+
 // Closes standard stream `fd` (0, 1 or 2) and puts nothing in its place: the
 // next file opened can get its number (POSIX) or its handle value (Windows).
 void close_standard_stream(int fd);

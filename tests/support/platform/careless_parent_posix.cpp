@@ -1,3 +1,4 @@
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -31,6 +32,13 @@ InheritedSignalsIgnored::~InheritedSignalsIgnored() {
   for (std::size_t i = 0; i < std::size(INHERITED_SIGNALS); ++i) {
     ::sigaction(INHERITED_SIGNALS[i], &saved_->actions[i], nullptr);
   }
+}
+
+void block_interruption_signals() {
+  sigset_t interruptions;
+  ::sigemptyset(&interruptions);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&interruptions, number);
+  ::pthread_sigmask(SIG_BLOCK, &interruptions, nullptr);
 }
 
 void close_standard_stream(int fd) { ::close(fd); }

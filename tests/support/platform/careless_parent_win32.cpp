@@ -16,6 +16,8 @@ constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_E
 
 }  // namespace
 
+void block_interruption_signals() {}
+
 // The value stays behind as the standard handle, naming nothing.
 void close_standard_stream(int fd) {
   ::CloseHandle(::GetStdHandle(STANDARD_HANDLES[fd]));

@@ -17,10 +17,13 @@ namespace platform {
 // Called first thing in a fresh child, this is what the parent leaked into it.
 std::vector<std::string> handles_beyond_standard_streams();
 
-// Of the signals whose disposition a child inherits and that the program
-// relies on, the ended-child and the broken-pipe signal, the names of those
-// that this process ignores ("SIGCHLD", "SIGPIPE"); none on Windows.
+// Of the signals whose disposition and blocking a child inherits and that the
+// program relies on, the ended-child, the broken-pipe and the four
+// interruption signals, the names of those that this process ignores
+// ("SIGCHLD", "SIGPIPE", "SIGINT", ...) and of those that the calling thread
+// blocks; none on Windows.
 std::vector<std::string> ignored_signals();
+std::vector<std::string> blocked_signals();
 
 // A file held open the careless way, as code unaware of child processes
 // opens one: without close-on-exec (POSIX), or inheritable (Windows).

@@ -1,6 +1,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -15,6 +16,10 @@
 namespace platform {
 
 namespace {
+
+constexpr std::pair<int, const char*> RELIED_ON_SIGNALS[] = {{SIGCHLD, "SIGCHLD"}, {SIGPIPE, "SIGPIPE"},
+                                                             {SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},
+                                                             {SIGHUP, "SIGHUP"},   {SIGQUIT, "SIGQUIT"}};
 
 std::string describe(int fd) {
   std::string line = "fd " + std::to_string(fd);
@@ -57,9 +62,20 @@ std::vector<std::string> handles_beyond_standard_streams() {
 
 std::vector<std::string> ignored_signals() {
   std::vector<std::string> names;
-  for (const auto& [number, name] : {std::pair{SIGCHLD, "SIGCHLD"}, std::pair{SIGPIPE, "SIGPIPE"}}) {
+  for (const auto& [number, name] : RELIED_ON_SIGNALS) {
     struct sigaction action {};
     if (::sigaction(number, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) names.emplace_back(name);
+  }
+  return names;
+}
+
+std::vector<std::string> blocked_signals() {
+  sigset_t mask;
+  ::sigemptyset(&mask);
+  ::pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+  std::vector<std::string> names;
+  for (const auto& [number, name] : RELIED_ON_SIGNALS) {
+    if (::sigismember(&mask, number) == 1) names.emplace_back(name);
   }
   return names;
 }

@@ -37,6 +37,8 @@ std::vector<std::string> handles_beyond_standard_streams() {
 
 std::vector<std::string> ignored_signals() { return {}; }
 
+std::vector<std::string> blocked_signals() { return {}; }
+
 CarelessFile::CarelessFile(const std::string& path) {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
   const HANDLE file = ::CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
