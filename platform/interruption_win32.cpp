@@ -32,7 +32,9 @@ BOOL WINAPI on_console_event(DWORD event) {
 
 void handle_interruptions(void (*clean_up)() noexcept) {
   g_clean_up.store(clean_up);
-  if (!::SetConsoleCtrlHandler(on_console_event, TRUE)) throw OsError("SetConsoleCtrlHandler", ::GetLastError());
+  if (!::SetConsoleCtrlHandler(on_console_event, TRUE)) {
+    throw OsError("SetConsoleCtrlHandler", static_cast<int>(::GetLastError()));
+  }
 }
 
 void sleep_until_the_process_ends() noexcept {

@@ -1,5 +1,6 @@
 #include "platform/subprocess.h"
 
+#include "platform/os_error.h"
 #include "platform/subprocess_native.h"
 
 namespace platform {
@@ -26,7 +27,15 @@ std::uint32_t ChildProcess::wait() {
   }
   // Outside the lock, so that kill() can end the child meanwhile; the child
   // stays unreaped, so its id cannot name another process yet.
-  native_child::wait_for_end(process_);
+  try {
+    native_child::wait_for_end(process_);
+  } catch (const OsError&) {
+    // Another thread's wait reaped it first (POSIX: no such child any more);
+    // that wait holds the lock until the exit code is kept.
+    const std::lock_guard<std::mutex> guard(exit_lock_);
+    if (exit_code_) return *exit_code_;
+    throw;
+  }
   const std::lock_guard<std::mutex> guard(exit_lock_);
   // Another thread's wait may have reaped it meanwhile.
   if (!exit_code_) exit_code_ = native_child::reap(process_);

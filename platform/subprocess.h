@@ -67,6 +67,15 @@ enum class ProgramLookup {
   Command
 };
 
+enum class ChildLifetime {
+  Own,  // the child may outlive this process
+  // Windows: the child, and every process it starts, is in a job object
+  // that ends them all when this process ends, even when it is ended from
+  // outside. POSIX has no such tie; a process that must not leave such a
+  // child behind ends it itself, as on an interruption.
+  TiedToThisProcess
+};
+
 struct ChildCommand {
   std::string program;
   // Arguments after the program itself.
@@ -76,6 +85,7 @@ struct ChildCommand {
   std::vector<EnvChange> env_changes;
   ChildStdio stdio = ChildStdio::Piped;
   ProgramLookup lookup = ProgramLookup::Path;
+  ChildLifetime lifetime = ChildLifetime::Own;
 };
 
 // One started child. Neither copied nor moved: every object stands for a
@@ -103,8 +113,8 @@ class ChildProcess {
   PipeEnd take_stderr() noexcept { return std::move(stderr_); }
 
   // Waits without a time limit and returns the exit code as the system
-  // reports it (POSIX: a child killed by signal N gives 128 + N). Throws
-  // OsError.
+  // reports it (POSIX: a child killed by signal N gives 128 + N). Threads
+  // may wait at the same time; each gets the code. Throws OsError.
   std::uint32_t wait();
 
   // Ends the child at once (POSIX: SIGKILL; Windows: exit code 1), unless

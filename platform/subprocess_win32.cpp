@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "platform/handle_win32.h"
 #include "platform/os_error.h"
 #include "platform/pipe_read_win32.h"
 #include "platform/subprocess.h"
@@ -177,6 +178,41 @@ class HandleListAttribute {
   LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
 };
 
+// The job of every child tied to this process, and of whatever those start
+// in turn: the system ends them all when the last handle to it closes, which
+// is when this process ends, however it ends. Never closed here.
+HANDLE tying_job() {
+  static const HANDLE job = [] {
+    const HANDLE created = ::CreateJobObjectW(nullptr, nullptr);
+    if (created == nullptr) throw last_error("CreateJobObjectW");
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (!::SetInformationJobObject(created, JobObjectExtendedLimitInformation, &limits, sizeof limits)) {
+      const OsError error = last_error("SetInformationJobObject");
+      ::CloseHandle(created);
+      throw error;
+    }
+    return created;
+  }();
+  return job;
+}
+
+// A child started suspended goes into the job before it runs a single
+// instruction, so that nothing it starts can escape the job; one that cannot
+// be put there is ended.
+void tie_and_resume(const PROCESS_INFORMATION& info, HANDLE job) {
+  if (!::AssignProcessToJobObject(job, info.hProcess)) {
+    const OsError error = last_error("AssignProcessToJobObject");
+    ::TerminateProcess(info.hProcess, 1);
+    throw error;
+  }
+  if (::ResumeThread(info.hThread) == static_cast<DWORD>(-1)) {
+    const OsError error = last_error("ResumeThread");
+    ::TerminateProcess(info.hProcess, 1);
+    throw error;
+  }
+}
+
 }  // namespace
 
 void PipeEnd::close() noexcept {
@@ -263,13 +299,26 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
   // current directory, with no ".exe" added; without that name the system
   // searches the program's own directory, the current one, its own and PATH.
   const std::wstring application = widen(command.program);
+
+  const bool tied = command.lifetime == ChildLifetime::TiedToThisProcess;
+  const HANDLE job = tied ? tying_job() : nullptr;
+  if (tied) flags |= CREATE_SUSPENDED;
+
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(command.lookup == ProgramLookup::Path ? application.c_str() : nullptr, line.data(),
                         nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, environment.data(), nullptr,
                         &startup.StartupInfo, &info)) {
     throw last_error("CreateProcessW(" + command.program + ")");
   }
-  ::CloseHandle(info.hThread);
+  const Handle thread(info.hThread);
+  if (tied) {
+    try {
+      tie_and_resume(info, job);
+    } catch (const OsError&) {
+      ::CloseHandle(info.hProcess);
+      throw;
+    }
+  }
   return ChildProcess(native_of(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId),
                       std::move(in.write), std::move(out.read), std::move(err.read));
 }

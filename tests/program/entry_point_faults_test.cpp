@@ -66,13 +66,14 @@ TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
 // Started by a parent that closed its standard error, the program must not
 // let the log file become descriptor 2: a worker thread refused for a reason
 // other than resources is a fatal stop after the log is open, and its
-// message would land there.
+// message would land there. The first thread is the one that waits for
+// interruptions, started before the log; the second is the first worker.
 TEST(EntryPointFaults, AFatalStopWithStandardErrorClosedLeavesTheLogFileAlone) {
   const SandboxHome scratch = SandboxHome::create();
   const std::string log = platform::join_path(scratch.path(), "log.txt");
   std::string careless = "close-stream 2\n";
   for (const std::string& setting : {std::string("LD_PRELOAD=") + FAULT_INJECTION_LIBRARY,
-                                    std::string("SSAP_FAULT_FUNCTION=pthread_create"), std::string("SSAP_FAULT_AT=1"),
+                                    std::string("SSAP_FAULT_FUNCTION=pthread_create"), std::string("SSAP_FAULT_AT=2"),
                                     "SSAP_FAULT_ERRNO=" + std::to_string(EPERM)}) {
     careless += "set-env " + hook_double::escape(setting) + "\n";
   }
