@@ -135,7 +135,7 @@ TEST(RunnerMain, TimesAreReportedAndEnforcedThroughTheRun) {
   for (const Case& c : cases) {
     std::vector<std::string> args = {"-Zunstable-options", "--exact", "passes"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    const Finished run =
+    const ChildRun run =
         run_driver(args, {{"SCENARIO_ALLOW_UNSTABLE", "1"}, {"SCENARIO_TIME_INTEGRATION", "0,0"}});
     EXPECT_EQ(run.status, c.status) << c.args.front() << "\n" << run.out << run.err;
     EXPECT_TRUE(std::regex_search(run.out, std::regex(c.out_pattern))) << c.out_pattern << "\n" << run.out;
@@ -164,7 +164,7 @@ TEST(RunnerMain, ARunIsColouredWhenAskedForAndNeverOnItsOwnIntoAPipe) {
     args.insert(args.end(), c.args.begin(), c.args.end());
     std::vector<platform::EnvChange> env = terminal;
     env.push_back({"NO_COLOR", c.no_color});
-    const Finished run = run_driver(args, env);
+    const ChildRun run = run_driver(args, env);
     const std::string what = (c.args.empty() ? "auto" : c.args.back()) + (c.no_color ? " with NO_COLOR" : "");
     EXPECT_EQ(run.status, 0u) << what << run.err;
     EXPECT_TRUE(contains(run.out, (c.coloured ? GREEN_OK : PLAIN_OK) + "\n")) << what << "\n" << run.out;

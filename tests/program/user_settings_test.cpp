@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "platform/fs.h"
@@ -17,15 +16,9 @@
 namespace ssap::testing {
 namespace {
 
-struct Finished {
-  std::uint32_t status;
-  std::string out;
-  std::string err;
-};
-
 // Runs `arguments` (the program first) with `env` applied to this process's
 // environment, the runner's own variables cleared first.
-Finished run(std::vector<std::string> arguments, std::vector<platform::EnvChange> env) {
+ChildRun run(std::vector<std::string> arguments, std::vector<platform::EnvChange> env) {
   std::vector<platform::EnvChange> changes;
   for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK"}) {
     changes.push_back({name, std::nullopt});
@@ -34,15 +27,7 @@ Finished run(std::vector<std::string> arguments, std::vector<platform::EnvChange
   changes.insert(changes.end(), env.begin(), env.end());
   const std::string program = arguments.front();
   arguments.erase(arguments.begin());
-  platform::ChildProcess child =
-      platform::ChildProcess::start({program, std::move(arguments), changes, platform::ChildStdio::Piped});
-  child.take_stdin().close();
-  std::string err;
-  std::thread err_reader([&err, pipe = child.take_stderr()]() mutable { err = pipe_bytes(pipe); });
-  platform::PipeEnd out_pipe = child.take_stdout();
-  const std::string out = pipe_bytes(out_pipe);
-  err_reader.join();
-  return {child.wait(), out, err};
+  return run_child({program, std::move(arguments), changes});
 }
 
 std::string runner_path() { return sibling_executable("session-start-auto-pick"); }
@@ -64,7 +49,7 @@ TEST(UserSettings, AToolPathWithoutADirectoryIsTheFileInTheWorkingDirectory) {
   ASSERT_EQ(platform::file_kind(halvo_path()), platform::FileKind::File) << "no reference tool beside the program";
 
   const std::string tool_script = script({"report " + hook_double::escape(report)});
-  const Finished finished =
+  const ChildRun finished =
       run({hook_double_path(), runner_path(), "--test-threads", "1"},
           {{tool_location_variable(), tool_name},
            {"PATH", commands},
@@ -93,7 +78,7 @@ TEST(UserSettings, ATinyMinimumStackRunsTheFourScenarios) {
   for (const Case& c : cases) {
     std::vector<platform::EnvChange> env = c.env;
     env.push_back({"SCENARIO_MIN_STACK", "1"});
-    const Finished finished = run({runner_path()}, env);
+    const ChildRun finished = run({runner_path()}, env);
     EXPECT_EQ(finished.status, c.summary.starts_with("test result: ok.") ? 0u : 101u) << finished.out << finished.err;
     EXPECT_NE(finished.out.find(c.summary), std::string::npos) << finished.out << finished.err;
   }
