@@ -3,6 +3,9 @@
 // run's end or an interruption, releases what the scenarios hold outside the
 // process and ends it; the other leaves that to it.
 #include <atomic>
+#include <exception>
+#include <stdexcept>
+#include <string>
 
 #include "fixtures/scenario_holdings.h"
 #include "platform/interruption.h"
@@ -28,7 +31,13 @@ void on_interruption() noexcept {
   release_holdings();
 }
 
-void handle_interruptions() { platform::handle_interruptions(on_interruption); }
+void handle_interruptions() {
+  try {
+    platform::handle_interruptions(on_interruption);
+  } catch (const std::exception& error) {
+    throw std::runtime_error(std::string("cannot wait for interruptions on a thread of its own: ") + error.what());
+  }
+}
 
 }  // namespace
 

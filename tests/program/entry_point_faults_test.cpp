@@ -1,6 +1,6 @@
 // The process when a system call fails at a chosen point: a failure before
-// the entry point's guard is up, a deletion of a home that fails once, and a
-// fatal stop while standard error is closed.
+// the entry point's guard is up, a deletion of a home that fails once, no
+// thread for interruptions, and a fatal stop while standard error is closed.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -61,6 +61,26 @@ TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
     left.push_back(entry.path().filename().string());
   }
   EXPECT_EQ(left, std::vector<std::string>{});
+}
+
+// Without its thread for interruptions the program could not clean up after
+// Ctrl-C: it stops before any scenario runs, saying which thread it lacks.
+TEST(EntryPointFaults, AProgramThatCannotWaitForInterruptionsStopsBeforeTheRun) {
+  HookCommand runner(sibling_executable("session-start-auto-pick"), {"--test-threads", "1"});
+  runner.set_env("LD_PRELOAD", FAULT_INJECTION_LIBRARY)
+      .set_env("SSAP_FAULT_FUNCTION", "pthread_create")
+      .set_env("SSAP_FAULT_AT", "1")
+      .set_env("SSAP_FAULT_ERRNO", std::to_string(EAGAIN))
+      .remove_env(tool_location_variable())
+      .remove_env(runner_wrapper_variable());
+  const CapturedOutput output = runner.run();
+
+  EXPECT_EQ(output.status, 101u);
+  EXPECT_EQ(output.stdout_bytes.view(), "");
+  EXPECT_NE(output.stderr_bytes.view().find(
+                "\ncannot wait for interruptions on a thread of its own: pthread_create: "),
+            std::string::npos)
+      << output.stderr_bytes.view();
 }
 
 // Started by a parent that closed its standard error, the program must not
