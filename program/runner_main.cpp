@@ -9,7 +9,7 @@
 #include "runner/abnormal_end.h"
 #include "runner/command_line/command_line.h"
 #include "runner/reports/output.h"
-#include "runner/reports/reporter_choice.h"
+#include "runner/reports/reporter.h"
 #include "runner/reports/run_report.h"
 #include "runner/run_loop.h"
 #include "runner/terminal/stdout_output.h"

@@ -4,10 +4,26 @@
 
 #include "platform/utf8.h"
 #include "runner/outcome.h"
-#include "runner/reports/fixed_seconds.h"
+#include "runner/reports/decimal_seconds.h"
 #include "runner/run_loop.h"
 
 namespace ssap {
+
+void ConsoleWriter::plain(std::string_view text) {
+  output_.write(text);
+  output_.flush();
+}
+
+void ConsoleWriter::colored(std::string_view text, Color color) {
+  if (!use_color_) {
+    plain(text);
+    return;
+  }
+  output_.set_color(color);
+  output_.write(text);
+  output_.reset_color();
+  output_.flush();
+}
 
 std::string run_start_text(std::size_t count, std::optional<std::uint64_t> seed) {
   std::string text = "\nrunning " + std::to_string(count) + (count == 1 ? " test" : " tests");

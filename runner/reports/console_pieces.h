@@ -1,6 +1,7 @@
-// What the pretty and the terse console formats print alike: the header of
-// a run, the long-running notice, the sections with captured output, the
-// summary line and the listing line.
+// What the pretty and the terse console formats share: the writer of their
+// pieces, and what they print alike (the header of a run, the long-running
+// notice, the sections with captured output, the summary line and the
+// listing line).
 #pragma once
 
 #include <cstddef>
@@ -11,11 +12,26 @@
 #include <string_view>
 #include <vector>
 
-#include "runner/reports/console_writer.h"
+#include "runner/reports/output.h"
 #include "runner/reports/tally.h"
 #include "runner/scenario.h"
 
 namespace ssap {
+
+// Writes the pieces of a console report. Each piece goes out and is flushed
+// at once, so a line (or a terse mark) shows the moment it is made; a
+// coloured piece is wrapped in the colour switch when colour is on.
+class ConsoleWriter {
+ public:
+  ConsoleWriter(Output& output, bool use_color) : output_(output), use_color_(use_color) {}
+
+  void plain(std::string_view text);
+  void colored(std::string_view text, Color color);
+
+ private:
+  Output& output_;
+  bool use_color_;
+};
 
 // "\nrunning 4 tests\n", with " (shuffle seed: {})" before the line end when
 // the order is shuffled.

@@ -1,14 +1,21 @@
 #include "runner/reports/junit_reporter.h"
 
+#include <cstddef>
 #include <string>
 
 #include "runner/reports/decimal_seconds.h"
-#include "runner/reports/junit_names.h"
 #include "runner/reports/xml_text.h"
 
 namespace ssap {
 
 namespace {
+
+std::string_view trim(std::string_view text) {
+  constexpr std::string_view WHITESPACE = " \t\n\v\f\r";
+  const std::size_t first = text.find_first_not_of(WHITESPACE);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(WHITESPACE) - first + 1);
+}
 
 // `<testcase classname="C" name="N" time="D"`, left open; the time is zero
 // when none was measured.
@@ -30,6 +37,27 @@ void append_system_out(std::string& document, std::string_view output) {
 }
 
 }  // namespace
+
+JunitNames junit_names(const ScenarioDescriptor& descriptor) {
+  const std::string_view name = descriptor.name;
+  switch (descriptor.kind) {
+    case ScenarioKind::Integration:
+      return {"integration", name};
+    case ScenarioKind::Unit: {
+      const std::size_t cut = name.rfind("::");
+      if (cut == std::string_view::npos) return {TOP_LEVEL_CLASS_NAME, name};
+      return {name.substr(0, cut), name.substr(cut + 2)};
+    }
+    case ScenarioKind::DocExample: {
+      const std::size_t cut = name.find(" - ");
+      if (cut == std::string_view::npos) return {TOP_LEVEL_CLASS_NAME, trim(name)};
+      return {trim(name.substr(0, cut)), trim(name.substr(cut + 3))};
+    }
+    case ScenarioKind::Unspecified:
+      break;
+  }
+  return {"unknown", name};
+}
 
 // A listing with this format goes through the pretty reporter, so the
 // discovery events never reach this one.

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "runner/reports/console_pieces.h"
-#include "runner/reports/fixed_seconds.h"
+#include "runner/reports/decimal_seconds.h"
 
 namespace ssap {
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "runner/reports/console_writer.h"
+#include "runner/reports/console_pieces.h"
 #include "runner/reports/output.h"
 #include "runner/reports/reporter.h"
 

@@ -1,15 +1,18 @@
-// The output side of a listing or a run. The entry thread calls these in
-// order; any of them may throw OutputError, which ends the listing or run. A
-// reporter overrides the events it writes; the others write nothing. Each
-// format is made with its Output and one ReportSettings.
+// The output side of a listing or a run, and the choice of reporter for a
+// format. The entry thread calls the events in order; any of them may throw
+// OutputError, which ends the listing or run. A reporter overrides the
+// events it writes; the others write nothing. Each format is made with its
+// Output and one ReportSettings.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string_view>
 
 #include "runner/outcome.h"
+#include "runner/reports/output.h"
 #include "runner/reports/tally.h"
 #include "runner/run_options.h"
 
@@ -44,5 +47,12 @@ class Reporter {
   // Prints what closes the run.
   virtual void run_finish(const RunTally&) {}
 };
+
+// A run's reporter of `format` writing to `output`.
+std::unique_ptr<Reporter> make_reporter(ReportFormat format, Output& output, const ReportSettings& settings);
+
+// A listing's reporter of `format`, never coloured. A listing has no JUnit
+// form; it is printed as the pretty one.
+std::unique_ptr<Reporter> make_listing_reporter(ReportFormat format, Output& output);
 
 }  // namespace ssap

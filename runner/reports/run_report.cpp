@@ -3,7 +3,7 @@
 #include <string>
 #include <type_traits>
 
-#include "runner/reports/fixed_seconds.h"
+#include "runner/reports/decimal_seconds.h"
 #include "runner/selection.h"
 
 namespace ssap {

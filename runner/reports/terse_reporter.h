@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "runner/reports/console_writer.h"
+#include "runner/reports/console_pieces.h"
 #include "runner/reports/output.h"
 #include "runner/reports/reporter.h"
 

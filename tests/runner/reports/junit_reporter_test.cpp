@@ -3,7 +3,6 @@
 #include <chrono>
 #include <string>
 
-#include "runner/reports/junit_names.h"
 #include "runner/reports/junit_reporter.h"
 #include "runner/reports/xml_text.h"
 #include "tests/runner/reports/report_driver.h"

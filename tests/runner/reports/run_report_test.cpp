@@ -10,7 +10,7 @@
 #include "platform/system.h"
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"
-#include "runner/reports/reporter_choice.h"
+#include "runner/reports/reporter.h"
 #include "runner/reports/run_report.h"
 #include "tests/runner/reports/report_driver.h"
 #include "tests/support/platform/handle_census.h"

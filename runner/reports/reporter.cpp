@@ -1,4 +1,4 @@
-#include "runner/reports/reporter_choice.h"
+#include "runner/reports/reporter.h"
 
 #include "runner/reports/json_reporter.h"
 #include "runner/reports/junit_reporter.h"
