@@ -232,6 +232,9 @@ std::optional<std::string> JsonValue::string_member(std::string_view key) const 
   return value->text();
 }
 
+// The runner writes JSON strings too (runner/json_text.cpp), but the tool keeps
+// its own: it stands in for a hook tool built elsewhere, the program under
+// check, so it links nothing of the runner that checks it.
 std::string json_string(std::string_view text) {
   static constexpr char HEX[] = "0123456789abcdef";
   std::string out = "\"";
