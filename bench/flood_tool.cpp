@@ -1,10 +1,15 @@
 // The flood tool of compare_large_output.sh: a hook tool that reads its
-// input to the end, prints FLOOD_BYTES bytes of ASCII on stdout (256 MiB
-// when unset), log-like lines and last one envelope line that the scenario
-// emits_auto_pick_on_clean_startup accepts, and exits with 0 (with
-// FLOOD_ILL_FORMED=1 each line holds a byte that is not UTF-8). Plain C on
-// the system's calls, none of the project's code, so that it costs the
-// runner and the floor the same. Point BUILD_EXE_halvo at it.
+// input to the end, prints FLOOD_BYTES bytes on stdout (256 MiB when unset)
+// and last one envelope line that the scenario
+// emits_auto_pick_on_clean_startup accepts, and exits with 0. FLOOD_KIND
+// says what the bytes before the envelope are:
+//   lines   (the default) log-like lines of ASCII;
+//   latin1  the same lines with one Latin-1 byte (0xE9, never UTF-8 on its
+//           own) in every 64 bytes, as a tool printing in a legacy code
+//           page;
+//   ff      0xFF bytes and a line feed, each byte one U+FFFD when decoded.
+// Plain C on the system's calls, none of the project's code, so that it
+// costs the runner and the floor the same. Point BUILD_EXE_halvo at it.
 #include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -72,13 +77,22 @@ int main() {
 
   char* block = static_cast<char*>(malloc(BLOCK));
   if (block == nullptr) die("flood_tool: malloc");
-  const size_t block_bytes = fill_lines(block, BLOCK);
-  // FLOOD_ILL_FORMED=1: every line ends its text with a byte that is never
-  // UTF-8 (0xFF), which lenient decoding replaces with U+FFFD.
-  if (const char* ill = getenv("FLOOD_ILL_FORMED"); ill != nullptr && strcmp(ill, "1") == 0) {
-    for (size_t k = 1; k < block_bytes; ++k) {
-      if (block[k] == '\n') block[k - 1] = static_cast<char>(0xFF);
+  const char* kind = getenv("FLOOD_KIND");
+  if (kind == nullptr || *kind == '\0') kind = "lines";
+  size_t block_bytes = BLOCK;
+  if (strcmp(kind, "ff") == 0) {
+    memset(block, 0xFF, BLOCK);
+  } else if (strcmp(kind, "lines") == 0 || strcmp(kind, "latin1") == 0) {
+    block_bytes = fill_lines(block, BLOCK);
+    // Line feeds stay: the text still reads as lines.
+    if (strcmp(kind, "latin1") == 0) {
+      for (size_t k = 63; k < block_bytes; k += 64) {
+        if (block[k] != '\n') block[k] = static_cast<char>(0xE9);
+      }
     }
+  } else {
+    fprintf(stderr, "flood_tool: FLOOD_KIND is lines, latin1 or ff, not %s\n", kind);
+    return 2;
   }
   while (filler > 0) {
     const size_t piece = filler < block_bytes ? filler : block_bytes;

@@ -7,6 +7,13 @@
 // bytes once for the auto-pick tag. Exits with 1 when the tool failed or the
 // tag is missing (2 when a system call fails); with --report it prints the
 // bytes read and its own peak resident set on stderr.
+//
+// With --decode it is the floor of output that is not valid UTF-8: before
+// the search it makes the decoded copy that a reader of the text needs, in
+// a second reservation, each maximal subpart of an ill-formed sequence
+// becoming U+FFFD and ASCII copied eight bytes at a time; it searches that
+// copy, and holds both to the end. --print writes the text it searched on
+// stdout, to be checked against the program's decoding (decode_filter).
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
@@ -20,6 +27,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 
 extern char** environ;
 
@@ -42,16 +51,87 @@ void tool_beside_self(char (&path)[PATH_MAX]) {
   strcpy(strrchr(path, '/') + 1, "flood_tool");
 }
 
+void* reserve(size_t size) {
+  void* reserved = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (reserved == MAP_FAILED) die("mmap");
+#if defined(MADV_HUGEPAGE)
+  madvise(reserved, size, MADV_HUGEPAGE);
+#endif
+  return reserved;
+}
+
+// The length of the character at p, or of the maximal subpart of an
+// ill-formed sequence there as a negative number (at least one byte).
+ptrdiff_t sequence_at(const unsigned char* p, size_t available) {
+  const unsigned char lead = p[0];
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return -1;
+  }
+  if (available < 2 || p[1] < low || p[1] > high) return -1;
+  for (size_t k = 2; k < length; ++k) {
+    if (k >= available || (p[k] & 0xC0) != 0x80) return -static_cast<ptrdiff_t>(k);
+  }
+  return static_cast<ptrdiff_t>(length);
+}
+
+// Decodes `size` bytes into `out` (room for three times as many) in one
+// pass; returns the decoded length.
+size_t decode(const unsigned char* in, size_t size, unsigned char* out) {
+  size_t i = 0;
+  size_t o = 0;
+  while (i < size) {
+    uint64_t eight;
+    if (size - i >= 8 && (memcpy(&eight, in + i, 8), (eight & 0x8080808080808080u) == 0)) {
+      memcpy(out + o, &eight, 8);
+      i += 8;
+      o += 8;
+    } else if (in[i] < 0x80) {
+      out[o++] = in[i++];
+    } else {
+      const ptrdiff_t length = sequence_at(in + i, size - i);
+      if (length > 0) {
+        memcpy(out + o, in + i, static_cast<size_t>(length));
+        i += static_cast<size_t>(length);
+        o += static_cast<size_t>(length);
+      } else {
+        memcpy(out + o, "\xEF\xBF\xBD", 3);
+        i += static_cast<size_t>(-length);
+        o += 3;
+      }
+    }
+  }
+  return o;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   signal(SIGPIPE, SIG_IGN);
   bool report = false;
+  bool decoding = false;
+  bool printing = false;
   char tool[PATH_MAX];
   tool_beside_self(tool);
   for (int i = 1; i < argc; ++i) {
     if (strcmp(argv[i], "--report") == 0) {
       report = true;
+    } else if (strcmp(argv[i], "--decode") == 0) {
+      decoding = true;
+    } else if (strcmp(argv[i], "--print") == 0) {
+      printing = true;
     } else {
       snprintf(tool, sizeof tool, "%s", argv[i]);
     }
@@ -78,11 +158,7 @@ int main(int argc, char** argv) {
   if (write(in[1], STARTUP, sizeof STARTUP - 1) != static_cast<ssize_t>(sizeof STARTUP - 1)) die("write");
   close(in[1]);
 
-  void* reserved = mmap(nullptr, RESERVATION, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-  if (reserved == MAP_FAILED) die("mmap");
-#if defined(MADV_HUGEPAGE)
-  madvise(reserved, RESERVATION, MADV_HUGEPAGE);
-#endif
+  void* reserved = reserve(RESERVATION);
   char* const bytes = static_cast<char*>(reserved);
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   size_t size = 0;
@@ -108,13 +184,24 @@ int main(int argc, char** argv) {
   while (waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) die("waitpid");
   }
-  const bool found = memmem(bytes, size, TAG, sizeof TAG - 1) != nullptr;
+  // Every byte may become three.
+  void* decoded = nullptr;
+  const char* text = bytes;
+  size_t text_size = size;
+  if (decoding) {
+    decoded = reserve(3 * size + 1);
+    text = static_cast<const char*>(decoded);
+    text_size = decode(reinterpret_cast<const unsigned char*>(bytes), size, static_cast<unsigned char*>(decoded));
+  }
+  const bool found = memmem(text, text_size, TAG, sizeof TAG - 1) != nullptr;
+  if (printing && fwrite(text, 1, text_size, stdout) != text_size) die("fwrite");
   if (report) {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     fprintf(stderr, "large_output_floor: %zu bytes, tag %s, peak resident %ld KiB\n", size,
             found ? "found" : "missing", usage.ru_maxrss);
   }
+  if (decoded != nullptr) munmap(decoded, 3 * size + 1);
   munmap(reserved, RESERVATION);
   return WIFEXITED(status) && WEXITSTATUS(status) == 0 && found ? 0 : 1;
 }
