@@ -1,6 +1,7 @@
 #include "platform/utf8.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -161,6 +162,97 @@ Run scan_run(const unsigned char* p, std::size_t n) noexcept {
   }
 }
 
+// ---- decoding ill-formed text ---------------------------------------------
+
+// Input bytes decoded into one piece of room: each byte becomes at most
+// three, so a piece of room is at most three times this (and a sequence that
+// crosses the end of the stretch).
+constexpr std::size_t DECODE_STRETCH = 64 * 1024;
+constexpr std::size_t MAX_GROWTH = REPLACEMENT_CHARACTER.size();
+constexpr std::size_t WORD = sizeof(std::uint64_t);
+constexpr std::uint64_t HIGH_BITS = 0x8080808080808080u;
+
+// The number of bytes before the first one at or above 0x80 in a word that
+// holds one.
+std::size_t ascii_prefix(std::uint64_t high_bits) noexcept {
+  const int zeros = std::endian::native == std::endian::little ? std::countr_zero(high_bits)
+                                                               : std::countl_zero(high_bits);
+  return static_cast<std::size_t>(zeros) / 8;
+}
+
+char* put_replacement(char* out) noexcept {
+  std::memcpy(out, REPLACEMENT_CHARACTER.data(), REPLACEMENT_CHARACTER.size());
+  return out + REPLACEMENT_CHARACTER.size();
+}
+
+// Decodes from p[i], a character boundary, until i reaches `stop` (the last
+// sequence may end past it, never past n), into `out`, which has room for
+// MAX_GROWTH * (stop - i + 3) bytes. Returns the end of what it wrote.
+char* decode_stretch(const unsigned char* p, std::size_t& position, std::size_t stop, std::size_t n,
+                     char* out) noexcept {
+  std::size_t i = position;
+  while (i < stop) {
+    // ASCII eight bytes at a time: the word is stored whole, and the output
+    // advances past its ASCII bytes only (the room holds the word).
+    while (stop - i >= WORD) {
+      std::uint64_t word;
+      std::memcpy(&word, p + i, WORD);
+      std::memcpy(out, &word, WORD);
+      const std::uint64_t high = word & HIGH_BITS;
+      if (high != 0) {
+        const std::size_t ascii = ascii_prefix(high);
+        i += ascii;
+        out += ascii;
+        break;
+      }
+      i += WORD;
+      out += WORD;
+    }
+    // Then byte by byte up to the next ASCII byte.
+    while (i < stop) {
+      if (p[i] < 0x80) {
+        *out++ = static_cast<char>(p[i++]);
+        if (stop - i >= WORD) break;
+        continue;
+      }
+      // A byte that can start no character is a subpart of its own: binary
+      // output is mostly such bytes.
+      if (p[i] < 0xC2 || p[i] > 0xF4) {
+        out = put_replacement(out);
+        ++i;
+        continue;
+      }
+      const Sequence sequence = measure_sequence(p + i, n - i);
+      if (sequence.well_formed) {
+        for (std::size_t k = 0; k < sequence.length; ++k) *out++ = static_cast<char>(p[i + k]);
+      } else {
+        out = put_replacement(out);
+      }
+      i += sequence.length;
+    }
+  }
+  position = i;
+  return out;
+}
+
+// Decoded text kept in a string.
+class StringSink final : public DecodedSink {
+ public:
+  explicit StringSink(std::string& text) : text_(text) {}
+  std::span<char> room(std::size_t wanted) override {
+    text_.resize(kept_ + wanted);
+    return {text_.data() + kept_, wanted};
+  }
+  void keep(std::size_t written) noexcept override {
+    kept_ += written;
+    text_.resize(kept_);
+  }
+
+ private:
+  std::string& text_;
+  std::size_t kept_ = 0;
+};
+
 }  // namespace
 
 bool is_valid_utf8(std::string_view bytes) noexcept {
@@ -182,36 +274,32 @@ std::string decode_utf8_lossy(std::string_view bytes) {
 }
 
 std::optional<std::string> replace_ill_formed_utf8(std::string_view bytes) {
+  std::string text;
+  // Nothing shrinks when decoded: a replaced subpart is never longer than
+  // its replacement.
+  text.reserve(bytes.size());
+  StringSink sink(text);
+  if (!replace_ill_formed_utf8(bytes, sink)) return std::nullopt;
+  return text;
+}
+
+bool replace_ill_formed_utf8(std::string_view bytes, DecodedSink& sink) {
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t n = bytes.size();
   const Run first = scan_run(p, n);
-  if (first.ill_formed == 0) return std::nullopt;
-
-  // The exact size first, so that the text is allocated once and never
-  // grows: a large output holds one decoded copy, not two while it moves.
-  std::size_t size = 0;
-  for (std::size_t i = 0;;) {
-    const Run run = i == 0 ? first : scan_run(p + i, n - i);
-    size += run.well_formed;
-    i += run.well_formed;
-    if (run.ill_formed == 0) break;
-    size += REPLACEMENT_CHARACTER.size();
-    i += run.ill_formed;
+  if (first.ill_formed == 0) return false;
+  // In one pass, a stretch at a time: the well-formed start is copied whole.
+  if (first.well_formed > 0) {
+    std::memcpy(sink.room(first.well_formed).data(), p, first.well_formed);
+    sink.keep(first.well_formed);
   }
-
-  std::string text;
-  text.reserve(size);
-  Run run = first;
-  std::size_t i = 0;
-  for (;;) {
-    text.append(bytes.data() + i, run.well_formed);
-    i += run.well_formed;
-    if (run.ill_formed == 0) break;
-    text.append(REPLACEMENT_CHARACTER);
-    i += run.ill_formed;
-    run = scan_run(p + i, n - i);
+  for (std::size_t i = first.well_formed; i < n;) {
+    const std::size_t stop = i + std::min(DECODE_STRETCH, n - i);
+    const std::span<char> room = sink.room(MAX_GROWTH * (stop - i + 3));
+    char* const end = decode_stretch(p, i, stop, n, room.data());
+    sink.keep(static_cast<std::size_t>(end - room.data()));
   }
-  return text;
+  return true;
 }
 
 void append_utf8(std::string& out, char32_t cp) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -21,8 +22,25 @@ std::size_t leading_character_length(std::string_view bytes) noexcept;
 // maximal subpart of an ill-formed sequence becomes one U+FFFD.
 std::string decode_utf8_lossy(std::string_view bytes);
 
-// The same decoding without a copy of valid input: nothing when `bytes` is
-// well-formed (it is its own decoding), else what decode_utf8_lossy gives.
+// Where a decoded copy is written, a piece at a time, so that it can live
+// in memory that grows without moving.
+class DecodedSink {
+ public:
+  // Writable room of `wanted` bytes after the bytes kept.
+  virtual std::span<char> room(std::size_t wanted) = 0;
+  // Keeps the first `written` bytes of the room last handed out.
+  virtual void keep(std::size_t written) noexcept = 0;
+
+ protected:
+  ~DecodedSink() = default;
+};
+
+// The same decoding without a copy of valid input: false, and nothing
+// written, when `bytes` is well-formed (it is its own decoding); else true,
+// with what decode_utf8_lossy gives written to `sink` in one pass.
+bool replace_ill_formed_utf8(std::string_view bytes, DecodedSink& sink);
+
+// The same into a string: nothing when `bytes` is well-formed.
 std::optional<std::string> replace_ill_formed_utf8(std::string_view bytes);
 
 // Appends the UTF-8 form of code point `cp` (at most U+10FFFF) to `out`.

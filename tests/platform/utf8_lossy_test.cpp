@@ -164,4 +164,23 @@ TEST(DecodeUtf8Lossy, AgreesWithTheReferenceDecoderOnRandomInput) {
   }
 }
 
+TEST(DecodeUtf8Lossy, AgreesWithTheReferenceDecoderWhereverASequenceCrossesAPiece) {
+  // A long input is decoded a piece at a time. Cycles of odd length repeated
+  // over 1 MiB put every offset within a cycle on some boundary of any
+  // power-of-two piece from 8 bytes up: characters and cut-off sequences
+  // cross the boundaries at every point.
+  const std::string cycles[] = {
+      "\xF0\x9F\x98\x80\xF0\x9F\x98",  // a four-byte character, then one cut off
+      "\xE2\x82\xAC\xE2\x82",          // a three-byte character, then one cut off
+      "abcd\xC3\xA9\xE9",                 // ASCII, a two-byte character, a Latin-1 byte
+      "\xFF",                             // every byte replaced: the text is three times the input
+  };
+  for (const std::string& cycle : cycles) {
+    std::string bytes;
+    while (bytes.size() < (std::size_t{1} << 20)) bytes += cycle;
+    ASSERT_TRUE(platform::decode_utf8_lossy(bytes) == ssap_test::reference_decode(bytes))
+        << testing::PrintToString(cycle);
+  }
+}
+
 }  // namespace
