@@ -40,17 +40,24 @@ TEST(EntryPointFaults, AnAllocationFailureBeforeTheGuardIsAFatalStopWithAMessage
   EXPECT_NE(error.find("\nstd::bad_alloc\n"), std::string::npos) << error;
 }
 
+// The program, one worker at a time against the reference tool, with the
+// first call of `function` failing with `error`.
+HookCommand program_failing_once(const char* function, int error) {
+  HookCommand runner(sibling_executable("session-start-auto-pick"), {"--test-threads", "1"});
+  runner.set_env("LD_PRELOAD", FAULT_INJECTION_LIBRARY)
+      .set_env("SSAP_FAULT_FUNCTION", function)
+      .set_env("SSAP_FAULT_AT", "1")
+      .set_env("SSAP_FAULT_ERRNO", std::to_string(error))
+      .remove_env(tool_location_variable())
+      .remove_env(runner_wrapper_variable());
+  return runner;
+}
+
 // The first deletion of a home fails once; the run passes all the same and
 // the home is deleted before the process exits.
 TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
   const SandboxHome scratch = SandboxHome::create();
-  HookCommand runner(sibling_executable("session-start-auto-pick"), {"--test-threads", "1"});
-  runner.set_env("LD_PRELOAD", FAULT_INJECTION_LIBRARY)
-      .set_env("SSAP_FAULT_FUNCTION", "rmdir")
-      .set_env("SSAP_FAULT_AT", "1")
-      .set_env("SSAP_FAULT_ERRNO", std::to_string(EIO))
-      .remove_env(tool_location_variable())
-      .remove_env(runner_wrapper_variable());
+  HookCommand runner = program_failing_once("rmdir", EIO);
   for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) runner.set_env(variable, scratch.path());
   const CapturedOutput output = runner.run();
 
@@ -66,13 +73,7 @@ TEST(EntryPointFaults, AHomeWhoseDeletionFailedIsDeletedBeforeTheProcessExits) {
 // Without its thread for interruptions the program could not clean up after
 // Ctrl-C: it stops before any scenario runs, saying which thread it lacks.
 TEST(EntryPointFaults, AProgramThatCannotWaitForInterruptionsStopsBeforeTheRun) {
-  HookCommand runner(sibling_executable("session-start-auto-pick"), {"--test-threads", "1"});
-  runner.set_env("LD_PRELOAD", FAULT_INJECTION_LIBRARY)
-      .set_env("SSAP_FAULT_FUNCTION", "pthread_create")
-      .set_env("SSAP_FAULT_AT", "1")
-      .set_env("SSAP_FAULT_ERRNO", std::to_string(EAGAIN))
-      .remove_env(tool_location_variable())
-      .remove_env(runner_wrapper_variable());
+  HookCommand runner = program_failing_once("pthread_create", EAGAIN);
   const CapturedOutput output = runner.run();
 
   EXPECT_EQ(output.status, 101u);
