@@ -10,13 +10,12 @@
 
 namespace ssap {
 
-int run_entry_point(int argc, char** argv, Registry registry, void (*set_up)()) {
+int run_entry_point(int argc, char** argv, Registry registry, void (*before_run)()) {
   platform::name_this_thread("main");
   // A failure before the guard below is up (out of memory while reading the
   // environment, say) is a fatal stop all the same: its message, and 101.
   try {
     platform::prepare_process();
-    if (set_up != nullptr) set_up();
     // Read now, while no worker can be changing the environment.
     backtrace_enabled();
 
@@ -24,7 +23,7 @@ int run_entry_point(int argc, char** argv, Registry registry, void (*set_up)()) 
     // standard error by then.
     int status = FAILURE_EXIT_STATUS;
     const BodyEnd end = run_guarded(
-        [&] { status = runner_main(platform::process_arguments(argc, argv), registry); }, SourceLocation::current());
+        [&] { status = runner_main(platform::process_arguments(argc, argv), registry, before_run); }, SourceLocation::current());
     return end.is_abnormal() ? FAILURE_EXIT_STATUS : status;
   } catch (const std::exception& error) {
     report_abnormal_end(error.what(), SourceLocation::current());

@@ -69,7 +69,7 @@ int run(const RunOptions& options, Registry registry) {
 
 }  // namespace
 
-int runner_main(const std::vector<std::string>& args, Registry registry) {
+int runner_main(const std::vector<std::string>& args, Registry registry, void (*before_run)()) {
   const CommandLine command_line = parse_command_line(args);
   if (const auto* help = std::get_if<HelpRequested>(&command_line)) {
     try {
@@ -85,7 +85,9 @@ int runner_main(const std::vector<std::string>& args, Registry registry) {
   }
   const auto& parsed = std::get<ParsedCommandLine>(command_line);
   if (parsed.warning) write_error_line(*parsed.warning);
-  return parsed.options.list_only ? list(parsed.options, registry) : run(parsed.options, registry);
+  if (parsed.options.list_only) return list(parsed.options, registry);
+  if (before_run != nullptr) before_run();
+  return run(parsed.options, registry);
 }
 
 }  // namespace ssap

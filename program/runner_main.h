@@ -13,6 +13,9 @@ namespace ssap {
 inline constexpr int FAILURE_EXIT_STATUS = 101;
 
 // Returns the exit status for the process: 0, or FAILURE_EXIT_STATUS.
-int runner_main(const std::vector<std::string>& args, Registry registry);
+// `before_run`, when given, runs once just before the scenarios run, and not
+// for help, a listing or a command-line error, which start no thread and
+// leave nothing behind; its failure is a fatal stop like any other.
+int runner_main(const std::vector<std::string>& args, Registry registry, void (*before_run)() = nullptr);
 
 }  // namespace ssap
