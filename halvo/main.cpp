@@ -8,7 +8,7 @@
 #include "platform/arguments.h"
 #include "platform/os_error.h"
 #include "platform/process_start.h"
-#include "platform/standard_input.h"
+#include "platform/stdio.h"
 #include "platform/stdio.h"
 #include "platform/system.h"
 

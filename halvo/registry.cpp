@@ -7,7 +7,7 @@
 
 #include "halvo/json_value.h"
 #include "platform/native_path.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 
 namespace halvo {
 

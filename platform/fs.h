@@ -1,10 +1,16 @@
 // File-system services: exclusive directory creation, recursive deletion that
-// stays inside its tree, whole-file writes and existence tests. Paths are
-// UTF-8 texts in the platform's native form.
+// stays inside its tree, files written as they go (a log) or whole, small
+// files read whole, and existence tests. Paths are UTF-8 texts in the
+// platform's native form. Like every file the platform layer opens, these
+// are never passed on to a child process (close-on-exec on POSIX, not
+// inheritable on Windows).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "platform/file_handle.h"
 
 namespace platform {
 
@@ -26,8 +32,39 @@ void create_dirs(const std::string& path);
 // touched. Best effort: returns false when something could not be deleted.
 bool remove_tree(const std::string& path) noexcept;
 
+// A file that this process writes as it goes, such as a log.
+class OutputFile {
+ public:
+  // Creates `path`, or empties the file that is there. Throws OsError
+  // naming the call and the path.
+  explicit OutputFile(const std::string& path);
+
+  // Writes every byte, straight to the system. Throws OsError naming the
+  // call and the path.
+  void write_all(std::string_view bytes);
+
+  // Closes the file now, reporting a failure that shows only then (a write
+  // that a network file system could not complete, say). Throws OsError.
+  void close();
+
+ private:
+  std::string path_;
+  FileHandle file_;
+};
+
 // Writes `bytes` to `path`, creating the file or truncating an existing one.
+// Throws OsError naming the call and the path.
 void write_file(const std::string& path, std::string_view bytes);
+
+// Opens the regular file at `path` for reading; closed when there is no
+// such file, it cannot be opened, or it is something else (a device or a
+// pipe could block the reader, and opening a FIFO does not wait for a
+// writer).
+FileHandle open_regular_file(const std::string& path);
+
+// The bytes of the regular file at `path`, such as a terminal description,
+// or nothing when there is no such file or it cannot be read.
+std::optional<std::string> read_file(const std::string& path);
 
 enum class FileKind { Missing, File, Directory, Other };
 // What is at `path`, following a final symbolic link. Throws OsError, naming

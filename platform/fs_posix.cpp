@@ -7,7 +7,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/descriptor_posix.h"
 #include "platform/fs.h"
 #include "platform/os_error.h"
 
@@ -54,7 +53,7 @@ bool allow_owner_everything(int dir_fd) noexcept {
 // relative to their parent with O_NOFOLLOW, so a symbolic link is unlinked
 // as a link and never entered, even if it is swapped in while we work.
 bool empty_directory(int dir_fd) noexcept {
-  Descriptor owned(dir_fd);
+  FileHandle owned(dir_fd);
   bool complete = allow_owner_everything(dir_fd);
   const std::unique_ptr<DIR, DirectoryCloser> dir(::fdopendir(dir_fd));
   if (dir == nullptr) return false;
@@ -119,6 +118,18 @@ bool remove_tree(const std::string& path) noexcept {
   if (fd < 0) return false;
   const bool emptied = empty_directory(fd);
   return ::rmdir(path.c_str()) == 0 && emptied;
+}
+
+OutputFile::OutputFile(const std::string& path)
+    : path_(path), file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {
+  if (!file_.is_open()) throw OsError("open " + path, errno);
+}
+
+FileHandle open_regular_file(const std::string& path) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  struct stat info {};
+  if (file.is_open() && (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))) file.close();
+  return file;
 }
 
 FileKind file_kind(const std::string& path) {

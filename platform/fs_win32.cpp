@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/handle_win32.h"
 #include "platform/os_error.h"
 #include "platform/wide_win32.h"
 
@@ -70,9 +69,9 @@ bool remove_children(HANDLE directory, const std::wstring& path) {
 bool remove_entry(const std::wstring& path, bool listed_as_directory) {
   const DWORD access =
       DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | (listed_as_directory ? FILE_LIST_DIRECTORY : 0);
-  Handle entry(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                             FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!entry.valid()) {
+  FileHandle entry(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!entry.is_open()) {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
   }
@@ -160,12 +159,29 @@ bool remove_tree(const std::string& path) noexcept {
   }
 }
 
+// No security attributes: the handle is not inheritable.
+OutputFile::OutputFile(const std::string& path)
+    : path_(path),
+      file_(::CreateFileW(widen(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                          CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+  if (!file_.is_open()) throw OsError("CreateFileW " + path, last_error());
+}
+
+// A directory does not open without backup semantics.
+FileHandle open_regular_file(const std::string& path) {
+  FileHandle file(::CreateFileW(widen(path).c_str(), GENERIC_READ,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.is_open() && ::GetFileType(file.get()) != FILE_TYPE_DISK) file.close();
+  return file;
+}
+
 FileKind file_kind(const std::string& path) {
   // Opening without FILE_FLAG_OPEN_REPARSE_POINT follows a final link.
   const std::wstring wide = widen(path);
-  Handle entry(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-  if (!entry.valid()) {
+  FileHandle entry(::CreateFileW(wide.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!entry.is_open()) {
     const DWORD error = ::GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME) {
       return FileKind::Missing;

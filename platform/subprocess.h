@@ -13,23 +13,20 @@
 #include <utility>
 #include <vector>
 
+#include "platform/file_handle.h"
+
 namespace platform {
 
 // This process's end of one pipe; closed when released.
 class PipeEnd {
  public:
   PipeEnd() noexcept = default;
-  explicit PipeEnd(std::intptr_t native) noexcept : native_(native) {}
-  PipeEnd(PipeEnd&& other) noexcept;
-  PipeEnd& operator=(PipeEnd&& other) noexcept;
-  PipeEnd(const PipeEnd&) = delete;
-  PipeEnd& operator=(const PipeEnd&) = delete;
-  ~PipeEnd() { close(); }
+  explicit PipeEnd(FileHandle handle) noexcept : handle_(std::move(handle)) {}
 
-  bool is_open() const noexcept { return native_ != CLOSED; }
+  bool is_open() const noexcept { return handle_.is_open(); }
   // The descriptor (POSIX) or handle (Windows), for the platform layer.
-  std::intptr_t native() const noexcept { return native_; }
-  void close() noexcept;
+  NativeHandle native() const noexcept { return handle_.get(); }
+  void close() noexcept { handle_.close(); }
 
   // Writes every byte; false when the reading side has gone away, in which
   // case the rest is dropped (no broken-pipe signal reaches the process).
@@ -37,11 +34,10 @@ class PipeEnd {
   bool write_all(std::string_view bytes);
   // Reads what is available, up to `buffer.size()` bytes, waiting for at
   // least one; 0 means end of input. Throws OsError.
-  std::size_t read_some(std::span<char> buffer);
+  std::size_t read_some(std::span<char> buffer) { return platform::read_some(handle_.get(), buffer, ""); }
 
  private:
-  static constexpr std::intptr_t CLOSED = -1;
-  std::intptr_t native_ = CLOSED;
+  FileHandle handle_;
 };
 
 // One change to the environment a child starts with: set `name` to `value`,

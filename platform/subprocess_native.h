@@ -1,12 +1,55 @@
 // The system's half of ChildProcess (subprocess_posix.cpp,
-// subprocess_win32.cpp): waiting for, reaping, ending and letting go of one
-// child. subprocess.cpp holds the bookkeeping around them, the same on every
-// system.
+// subprocess_win32.cpp): pipes, starting one child, waiting for, reaping,
+// ending and letting go of it. subprocess.cpp holds what is the same on
+// every system: the checks of a command, the child's environment, the pipe
+// set-up and the bookkeeping of waits.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/subprocess.h"
 
 namespace platform::native_child {
+
+// The call that starts a child, and the error code for a command that no
+// child can be given (an argument or variable holding a NUL, say), for the
+// messages that refuse one.
+extern const std::string_view START_CALL;
+extern const int INVALID_ARGUMENT;
+
+struct Pipe {
+  PipeEnd read;
+  PipeEnd write;
+};
+
+// A new pipe, neither end passed on to children. Throws OsError.
+Pipe make_pipe();
+
+// The ends a child gets as its standard streams: all three open for a piped
+// child, all three closed for one that shares this process's own.
+struct ChildEnds {
+  PipeEnd in;
+  PipeEnd out;
+  PipeEnd err;
+};
+
+struct Started {
+  std::intptr_t process;  // pid on POSIX, process handle on Windows
+  std::uint32_t id;
+};
+
+// Starts `command` with `environment` ("NAME=value" entries, exactly as the
+// child gets them) and `ends` as its standard streams. Throws OsError naming
+// the call that failed.
+Started spawn(const ChildCommand& command, std::vector<std::string> environment, const ChildEnds& ends);
+
+// This process's environment as "NAME=value" entries, in the system's order
+// and exactly as the system holds them (on Windows in the exact UTF-8 form
+// that widen_exact turns back).
+std::vector<std::string> current_environment();
 
 // Waits without a time limit until the child has ended, leaving it
 // unreaped: its id stays its own. Throws OsError.

@@ -19,8 +19,6 @@ namespace platform {
 
 namespace {
 
-int fd_of(std::intptr_t native) { return static_cast<int>(native); }
-
 // While a thread writes to a pipe whose reader may be gone, the broken-pipe
 // signal is blocked on that thread alone, and a signal the write raised is
 // taken back before the mask is restored. The process's signal dispositions
@@ -59,43 +57,11 @@ class BrokenPipeSignalBlock {
 // Keeps a new descriptor clear of 0, 1 and 2, which a process started with a
 // closed standard stream hands out first: duplicating such a descriptor onto
 // a standard stream in the child would clobber another pipe end.
-PipeEnd above_standard_streams(PipeEnd end) {
-  if (end.native() > 2) return end;
-  const int moved = ::fcntl(fd_of(end.native()), F_DUPFD_CLOEXEC, 3);
-  if (moved < 0) throw OsError("fcntl(F_DUPFD_CLOEXEC)", errno);
-  return PipeEnd(moved);
-}
-
-struct Pipe {
-  PipeEnd read;
-  PipeEnd write;
-};
-
-Pipe make_pipe() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) throw OsError("pipe2", errno);
-  PipeEnd read(fds[0]);
-  PipeEnd write(fds[1]);
-  return {above_standard_streams(std::move(read)), above_standard_streams(std::move(write))};
-}
-
-bool holds_nul(std::string_view text) { return text.find('\0') != std::string_view::npos; }
-
-std::string_view entry_name(std::string_view entry) { return entry.substr(0, entry.find('=')); }
-
-// This process's environment with the changes applied in order.
-std::vector<std::string> child_environment(const std::vector<EnvChange>& changes) {
-  std::vector<std::string> entries;
-  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
-  for (const EnvChange& change : changes) {
-    if (change.name.empty() || change.name.find('=') != std::string::npos || holds_nul(change.name) ||
-        (change.value && holds_nul(*change.value))) {
-      throw OsError("posix_spawn: environment variable `" + change.name + "`", EINVAL);
-    }
-    std::erase_if(entries, [&](const std::string& entry) { return entry_name(entry) == change.name; });
-    if (change.value) entries.push_back(change.name + "=" + *change.value);
-  }
-  return entries;
+PipeEnd above_standard_streams(FileHandle end) {
+  if (end.get() > 2) return PipeEnd(std::move(end));
+  FileHandle moved(::fcntl(end.get(), F_DUPFD_CLOEXEC, 3));
+  if (!moved.is_open()) throw OsError("fcntl(F_DUPFD_CLOEXEC)", errno);
+  return PipeEnd(std::move(moved));
 }
 
 std::vector<char*> pointers_to(std::vector<std::string>& texts) {
@@ -119,7 +85,7 @@ class FileActions {
 
   // dup2 onto a standard stream clears close-on-exec on the copy alone.
   void dup_onto(const PipeEnd& end, int target) {
-    if (const int rc = ::posix_spawn_file_actions_adddup2(&actions_, fd_of(end.native()), target); rc != 0) {
+    if (const int rc = ::posix_spawn_file_actions_adddup2(&actions_, end.native(), target); rc != 0) {
       throw OsError("posix_spawn_file_actions_adddup2", rc);
     }
   }
@@ -173,62 +139,49 @@ class SpawnAttributes {
 
 }  // namespace
 
-void PipeEnd::close() noexcept {
-  if (native_ == CLOSED) return;
-  // Linux releases the descriptor even when close is interrupted; a retry
-  // could close a descriptor that another thread has just been given.
-  ::close(fd_of(native_));
-  native_ = CLOSED;
-}
-
 bool PipeEnd::write_all(std::string_view bytes) {
   BrokenPipeSignalBlock block;
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_of(native_), bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      if (errno == EPIPE) {
-        block.note_raised();
-        return false;
-      }
-      throw OsError("write", errno);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(written));
+  const int code = write_every_byte(native(), bytes);
+  if (reader_gone(code)) {
+    block.note_raised();
+    return false;
   }
+  if (code != 0) throw OsError(std::string(WRITE_CALL), code);
   return true;
 }
 
-std::size_t PipeEnd::read_some(std::span<char> buffer) {
-  for (;;) {
-    const ssize_t got = ::read(fd_of(native_), buffer.data(), buffer.size());
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) throw OsError("read", errno);
-  }
+namespace native_child {
+
+const std::string_view START_CALL = "posix_spawn";
+const int INVALID_ARGUMENT = EINVAL;
+
+Pipe make_pipe() {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) throw OsError("pipe2", errno);
+  FileHandle read(fds[0]);
+  FileHandle write(fds[1]);
+  return {above_standard_streams(std::move(read)), above_standard_streams(std::move(write))};
 }
 
-ChildProcess ChildProcess::start(const ChildCommand& command) {
+std::vector<std::string> current_environment() {
+  std::vector<std::string> entries;
+  for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry) entries.emplace_back(*entry);
+  return entries;
+}
+
+Started spawn(const ChildCommand& command, std::vector<std::string> environment, const ChildEnds& ends) {
   std::vector<std::string> arguments;
   arguments.reserve(command.arguments.size() + 1);
   arguments.push_back(command.program);
   arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
-  for (const std::string& argument : arguments) {
-    if (holds_nul(argument)) throw OsError("posix_spawn: argument", EINVAL);
-  }
-  std::vector<std::string> environment = child_environment(command.env_changes);
   std::vector<char*> argv = pointers_to(arguments);
   std::vector<char*> envp = pointers_to(environment);
 
   FileActions actions;
-  Pipe in;
-  Pipe out;
-  Pipe err;
-  if (command.stdio == ChildStdio::Piped) {
-    in = make_pipe();
-    out = make_pipe();
-    err = make_pipe();
-    actions.dup_onto(in.read, 0);
-    actions.dup_onto(out.write, 1);
-    actions.dup_onto(err.write, 2);
+  if (ends.in.is_open()) {
+    actions.dup_onto(ends.in, 0);
+    actions.dup_onto(ends.out, 1);
+    actions.dup_onto(ends.err, 2);
   }
   actions.close_from(3);
   SpawnAttributes attributes;
@@ -236,16 +189,14 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
   // posix_spawn takes the path as execve does, relative to the current
   // directory; posix_spawnp searches PATH for a name without a slash.
   const bool search = command.lookup == ProgramLookup::Command;
-  const auto spawn = search ? ::posix_spawnp : ::posix_spawn;
+  const auto spawn_call = search ? ::posix_spawnp : ::posix_spawn;
   const char* const call = search ? "posix_spawnp" : "posix_spawn";
   pid_t pid = 0;
-  const int rc = spawn(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
+  const int rc =
+      spawn_call(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   if (rc != 0) throw OsError(std::string(call) + "(" + command.program + ")", rc);
-  return ChildProcess(pid, static_cast<std::uint32_t>(pid), std::move(in.write), std::move(out.read),
-                      std::move(err.read));
+  return {pid, static_cast<std::uint32_t>(pid)};
 }
-
-namespace native_child {
 
 void wait_for_end(std::intptr_t process) {
   siginfo_t info{};

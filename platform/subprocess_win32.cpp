@@ -3,9 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
-#include "platform/handle_win32.h"
 #include "platform/os_error.h"
-#include "platform/pipe_read_win32.h"
 #include "platform/subprocess.h"
 #include "platform/subprocess_native.h"
 #include "platform/wide_win32.h"
@@ -16,30 +14,13 @@ namespace {
 
 // Large enough that a child writing a flood rarely waits for the reader.
 constexpr DWORD PIPE_BUFFER_BYTES = 64 * 1024;
-// ReadFile and WriteFile take 32-bit sizes.
-constexpr std::size_t MAX_TRANSFER = 1u << 30;
 
-HANDLE handle_of(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
-std::intptr_t native_of(HANDLE handle) { return reinterpret_cast<std::intptr_t>(handle); }
+HANDLE handle_of(std::intptr_t process) { return reinterpret_cast<HANDLE>(process); }
 
 OsError last_error(const std::string& context) { return OsError(context, static_cast<int>(::GetLastError())); }
 
-struct Pipe {
-  PipeEnd read;
-  PipeEnd write;
-};
-
-// Both ends start out not inheritable; only the child's end is made
-// inheritable, and only the handle list below lets it through.
-Pipe make_pipe() {
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
-  if (!::CreatePipe(&read, &write, nullptr, PIPE_BUFFER_BYTES)) throw last_error("CreatePipe");
-  return {PipeEnd(native_of(read)), PipeEnd(native_of(write))};
-}
-
 void make_inheritable(const PipeEnd& end) {
-  if (!::SetHandleInformation(handle_of(end.native()), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+  if (!::SetHandleInformation(end.native(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
     throw last_error("SetHandleInformation");
   }
 }
@@ -54,7 +35,7 @@ PipeEnd inheritable_standard_handle(DWORD which) {
                          DUPLICATE_SAME_ACCESS)) {
     throw last_error("DuplicateHandle");
   }
-  return PipeEnd(native_of(copy));
+  return PipeEnd(FileHandle(copy));
 }
 
 // Quotes one argument so that the child's command-line parser (the C
@@ -90,51 +71,23 @@ std::wstring command_line(const ChildCommand& command) {
     throw OsError("CreateProcessW(" + command.program + ")", ERROR_BAD_PATHNAME);
   }
   std::wstring line = L"\"" + widen(command.program) + L"\"";
-  for (const std::string& argument : command.arguments) {
-    if (argument.find('\0') != std::string::npos) {
-      throw OsError("CreateProcessW: argument", ERROR_INVALID_PARAMETER);
-    }
-    append_argument(line, widen(argument));
-  }
+  for (const std::string& argument : command.arguments) append_argument(line, widen(argument));
   return line;
 }
 
-std::wstring_view entry_name(std::wstring_view entry) {
-  // Names of the hidden per-drive variables start with '=' ("=C:=C:\dir").
-  return entry.substr(0, entry.find(L'=', 1));
-}
-
-bool names_equal(std::wstring_view a, std::wstring_view b) {
-  return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
-                                TRUE) == CSTR_EQUAL;
-}
+std::wstring_view entry_name(std::wstring_view entry) { return entry.substr(0, entry.find(L'=', 1)); }
 
 bool name_less(std::wstring_view a, std::wstring_view b) {
   return ::CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()),
                                 TRUE) == CSTR_LESS_THAN;
 }
 
-// This process's environment with the changes applied in order, as the
-// block CreateProcessW takes: sorted by name without regard to case, each
-// entry NUL-terminated, and one more NUL at the end.
-std::wstring environment_block(const std::vector<EnvChange>& changes) {
+// The entries as the block CreateProcessW takes: sorted by name without
+// regard to case, each entry NUL-terminated, and one more NUL at the end.
+std::wstring environment_block(const std::vector<std::string>& environment) {
   std::vector<std::wstring> entries;
-  wchar_t* current = ::GetEnvironmentStringsW();
-  if (current == nullptr) throw last_error("GetEnvironmentStringsW");
-  for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
-    entries.emplace_back(entry);
-  }
-  ::FreeEnvironmentStringsW(current);
-
-  for (const EnvChange& change : changes) {
-    if (change.name.empty() || change.name.find_first_of(std::string_view("=\0", 2)) != std::string::npos ||
-        (change.value && change.value->find('\0') != std::string::npos)) {
-      throw OsError("CreateProcessW: environment variable `" + change.name + "`", ERROR_INVALID_PARAMETER);
-    }
-    const std::wstring name = widen(change.name);
-    std::erase_if(entries, [&](const std::wstring& entry) { return names_equal(entry_name(entry), name); });
-    if (change.value) entries.push_back(name + L"=" + widen(*change.value));
-  }
+  entries.reserve(environment.size());
+  for (const std::string& entry : environment) entries.push_back(widen_exact(entry));
   std::stable_sort(entries.begin(), entries.end(), [](const std::wstring& a, const std::wstring& b) {
     return name_less(entry_name(a), entry_name(b));
   });
@@ -215,77 +168,72 @@ void tie_and_resume(const PROCESS_INFORMATION& info, HANDLE job) {
 
 }  // namespace
 
-void PipeEnd::close() noexcept {
-  if (native_ == CLOSED) return;
-  ::CloseHandle(handle_of(native_));
-  native_ = CLOSED;
-}
-
 bool PipeEnd::write_all(std::string_view bytes) {
-  while (!bytes.empty()) {
-    DWORD written = 0;
-    const auto chunk = static_cast<DWORD>(std::min(bytes.size(), MAX_TRANSFER));
-    if (!::WriteFile(handle_of(native_), bytes.data(), chunk, &written, nullptr)) {
-      const DWORD error = ::GetLastError();
-      // The reader closed its end (ERROR_NO_DATA while it is being closed).
-      if (error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA) return false;
-      throw OsError("WriteFile", static_cast<int>(error));
-    }
-    bytes.remove_prefix(written);
-  }
+  const int code = write_every_byte(native(), bytes);
+  if (reader_gone(code)) return false;
+  if (code != 0) throw OsError(std::string(WRITE_CALL), code);
   return true;
 }
 
-std::size_t PipeEnd::read_some(std::span<char> buffer) {
-  const auto wanted = static_cast<DWORD>(std::min(buffer.size(), MAX_TRANSFER));
-  for (;;) {
-    DWORD got = 0;
-    if (!::ReadFile(handle_of(native_), buffer.data(), wanted, &got, nullptr)) {
-      const DWORD error = ::GetLastError();
-      if (error == ERROR_BROKEN_PIPE) return 0;
-      throw OsError("ReadFile", static_cast<int>(error));
-    }
-    if (got > 0 || wanted == 0 || read_of_nothing_ends_input(handle_of(native_))) return got;
-  }
+namespace native_child {
+
+const std::string_view START_CALL = "CreateProcessW";
+const int INVALID_ARGUMENT = ERROR_INVALID_PARAMETER;
+
+// Both ends start out not inheritable; only the child's end is made
+// inheritable, and only the handle list of spawn lets it through.
+Pipe make_pipe() {
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!::CreatePipe(&read, &write, nullptr, PIPE_BUFFER_BYTES)) throw last_error("CreatePipe");
+  return {PipeEnd(FileHandle(read)), PipeEnd(FileHandle(write))};
 }
 
-ChildProcess ChildProcess::start(const ChildCommand& command) {
-  std::wstring line = command_line(command);
-  std::wstring environment = environment_block(command.env_changes);
-
-  Pipe in;
-  Pipe out;
-  Pipe err;
-  PipeEnd child_in;
-  PipeEnd child_out;
-  PipeEnd child_err;
-  if (command.stdio == ChildStdio::Piped) {
-    in = make_pipe();
-    out = make_pipe();
-    err = make_pipe();
-    child_in = std::move(in.read);
-    child_out = std::move(out.write);
-    child_err = std::move(err.write);
-    make_inheritable(child_in);
-    make_inheritable(child_out);
-    make_inheritable(child_err);
-  } else {
-    child_in = inheritable_standard_handle(STD_INPUT_HANDLE);
-    child_out = inheritable_standard_handle(STD_OUTPUT_HANDLE);
-    child_err = inheritable_standard_handle(STD_ERROR_HANDLE);
+std::vector<std::string> current_environment() {
+  wchar_t* const current = ::GetEnvironmentStringsW();
+  if (current == nullptr) throw last_error("GetEnvironmentStringsW");
+  std::vector<std::string> entries;
+  try {
+    for (const wchar_t* entry = current; *entry != L'\0'; entry += std::wcslen(entry) + 1) {
+      entries.push_back(narrow_exact(entry));
+    }
+  } catch (...) {
+    ::FreeEnvironmentStringsW(current);
+    throw;
   }
+  ::FreeEnvironmentStringsW(current);
+  return entries;
+}
+
+Started spawn(const ChildCommand& command, std::vector<std::string> environment, const ChildEnds& ends) {
+  std::wstring line = command_line(command);
+  std::wstring block = environment_block(environment);
+
+  // A child that shares this process's standard streams gets inheritable
+  // copies of them.
+  const bool piped = ends.in.is_open();
+  ChildEnds shared;
+  if (piped) {
+    make_inheritable(ends.in);
+    make_inheritable(ends.out);
+    make_inheritable(ends.err);
+  } else {
+    shared = {inheritable_standard_handle(STD_INPUT_HANDLE), inheritable_standard_handle(STD_OUTPUT_HANDLE),
+              inheritable_standard_handle(STD_ERROR_HANDLE)};
+  }
+  const ChildEnds& child = piped ? ends : shared;
 
   std::vector<HANDLE> inherited;
-  for (const PipeEnd* end : {&child_in, &child_out, &child_err}) {
-    if (end->is_open()) inherited.push_back(handle_of(end->native()));
+  for (const PipeEnd* end : {&child.in, &child.out, &child.err}) {
+    if (end->is_open()) inherited.push_back(end->native());
   }
 
   STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  startup.StartupInfo.hStdInput = child_in.is_open() ? handle_of(child_in.native()) : nullptr;
-  startup.StartupInfo.hStdOutput = child_out.is_open() ? handle_of(child_out.native()) : nullptr;
-  startup.StartupInfo.hStdError = child_err.is_open() ? handle_of(child_err.native()) : nullptr;
+  startup.StartupInfo.hStdInput = child.in.is_open() ? child.in.native() : nullptr;
+  startup.StartupInfo.hStdOutput = child.out.is_open() ? child.out.native() : nullptr;
+  startup.StartupInfo.hStdError = child.err.is_open() ? child.err.native() : nullptr;
 
   std::optional<HandleListAttribute> handle_list;
   DWORD flags = CREATE_UNICODE_ENVIRONMENT;
@@ -306,11 +254,11 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
 
   PROCESS_INFORMATION info{};
   if (!::CreateProcessW(command.lookup == ProgramLookup::Path ? application.c_str() : nullptr, line.data(),
-                        nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, environment.data(), nullptr,
+                        nullptr, nullptr, inherited.empty() ? FALSE : TRUE, flags, block.data(), nullptr,
                         &startup.StartupInfo, &info)) {
     throw last_error("CreateProcessW(" + command.program + ")");
   }
-  const Handle thread(info.hThread);
+  const FileHandle thread(info.hThread);
   if (tied) {
     try {
       tie_and_resume(info, job);
@@ -319,11 +267,8 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
       throw;
     }
   }
-  return ChildProcess(native_of(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId),
-                      std::move(in.write), std::move(out.read), std::move(err.read));
+  return {reinterpret_cast<std::intptr_t>(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId)};
 }
-
-namespace native_child {
 
 void wait_for_end(std::intptr_t process) {
   if (::WaitForSingleObject(handle_of(process), INFINITE) == WAIT_FAILED) throw last_error("WaitForSingleObject");

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/descriptor_posix.h"
+#include "platform/file_handle.h"
 #include "platform/os_error.h"
 #include "platform/system.h"
 #include "platform/utf8.h"
@@ -184,8 +184,8 @@ std::optional<std::string> executable_path() {
 std::string_view executable_suffix() noexcept { return ""; }
 
 bool os_random_bytes(std::span<std::byte> out) noexcept {
-  const Descriptor random(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
-  if (!random.valid()) return false;
+  const FileHandle random(::open("/dev/urandom", O_RDONLY | O_CLOEXEC));
+  if (!random.is_open()) return false;
   std::size_t done = 0;
   while (done < out.size()) {
     ssize_t got = ::read(random.get(), out.data() + done, out.size() - done);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/fault_injection.h"

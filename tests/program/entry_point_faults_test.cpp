@@ -12,7 +12,7 @@
 #include "fixtures/sandbox_home.h"
 #include "fixtures/tool_location.h"
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "program/entry_point.h"
 #include "tests/doubles/script.h"

@@ -16,7 +16,7 @@
 
 #include "fixtures/sandbox_home.h"
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/doubles/script.h"

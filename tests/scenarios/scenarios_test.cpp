@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"

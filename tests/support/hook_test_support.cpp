@@ -8,7 +8,7 @@
 
 #include "platform/fs.h"
 #include "platform/native_path.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 

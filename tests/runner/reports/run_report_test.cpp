@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "platform/system.h"
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/read_file.h"
+#include "platform/fs.h"
 #include "runner/terminal/color_mechanism.h"
 #include "runner/terminal/terminfo.h"
 #include "runner/terminal/terminfo_expand.h"

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/descriptor_posix.h"
+#include "platform/file_handle.h"
 #include "platform/os_error.h"
 #include "tests/support/platform/pseudo_terminal.h"
 
@@ -54,16 +54,16 @@ struct FileActions {
 
 TerminalRun run_on_terminal(const std::string& program, const std::vector<std::string>& arguments,
                             const std::vector<EnvChange>& env_changes) {
-  const Descriptor master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!master.valid()) throw OsError("posix_openpt", errno);
+  const FileHandle master(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!master.is_open()) throw OsError("posix_openpt", errno);
   if (grantpt(master.get()) != 0) throw OsError("grantpt", errno);
   if (unlockpt(master.get()) != 0) throw OsError("unlockpt", errno);
   std::array<char, 128> name{};
   if (const int error = ptsname_r(master.get(), name.data(), name.size())) throw OsError("ptsname_r", error);
   // Held until the child has ended, so that the terminal stays open however
   // early the child closes its side; then a read of the master ends.
-  Descriptor terminal(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
-  if (!terminal.valid()) throw OsError(std::string("open ") + name.data(), errno);
+  FileHandle terminal(::open(name.data(), O_RDWR | O_NOCTTY | O_CLOEXEC));
+  if (!terminal.is_open()) throw OsError(std::string("open ") + name.data(), errno);
 
   FileActions files;
   posix_spawn_file_actions_addopen(&files.actions, 0, "/dev/null", O_RDONLY, 0);
