@@ -25,10 +25,10 @@
 
 #include "fixtures/hook_command.h"
 #include "platform/byte_buffer.h"
+#include "platform/path.h"
 #include "platform/process_start.h"
 #include "platform/stdio.h"
 #include "platform/subprocess.h"
-#include "platform/system.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/system.h"
+#include "platform/environment.h"
 #include "runner/abnormal_end.h"
 #include "runner/command_line/command_line.h"
 #include "runner/environment_variables.h"

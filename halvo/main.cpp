@@ -6,11 +6,11 @@
 #include "halvo/json_value.h"
 #include "halvo/session_start.h"
 #include "platform/arguments.h"
+#include "platform/environment.h"
 #include "platform/os_error.h"
+#include "platform/path.h"
 #include "platform/process_start.h"
 #include "platform/stdio.h"
-#include "platform/stdio.h"
-#include "platform/system.h"
 
 namespace {
 

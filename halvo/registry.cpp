@@ -6,8 +6,8 @@
 #include <system_error>
 
 #include "halvo/json_value.h"
-#include "platform/native_path.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 
 namespace halvo {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/environment.h"
 #include "platform/os_error.h"
 #include "platform/subprocess_native.h"
-#include "platform/system.h"
 
 namespace platform {
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/backtrace.h"
+#include "platform/environment.h"
 #include "platform/stdio.h"
 #include "platform/system.h"
 #include "platform/thread.h"

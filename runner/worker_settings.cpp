@@ -8,6 +8,7 @@
 #include <string_view>
 #include <variant>
 
+#include "platform/environment.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 #include "runner/decimal_number.h"

@@ -38,7 +38,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/system.h"
+#include "platform/path.h"
 #include "runner/scenario.h"
 #include "runner/source_location.h"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <variant>
 
-#include "platform/system.h"
+#include "platform/environment.h"
 #include "runner/abnormal_end.h"
 #include "runner/command_line/argument_scan.h"
 #include "runner/command_line/help_screen.h"

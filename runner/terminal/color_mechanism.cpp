@@ -4,8 +4,9 @@
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/system.h"
+#include "platform/path.h"
 #include "runner/environment_variables.h"
 #include "runner/terminal/terminfo_expand.h"
 #include "runner/terminal/terminfo_search.h"

@@ -45,11 +45,10 @@
 #include <vector>
 
 #include "platform/arguments.h"
+#include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/native_path.h"
+#include "platform/path.h"
 #include "platform/process_start.h"
-#include "platform/fs.h"
-#include "platform/stdio.h"
 #include "platform/stdio.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"

@@ -16,7 +16,7 @@
 #include "halvo/registry.h"
 #include "halvo/session_start.h"
 #include "platform/fs.h"
-#include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
 #include "tests/support/hook_test_support.h"

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "platform/fs.h"
-#include "platform/fs.h"
-#include "platform/system.h"
+#include "platform/path.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/fault_injection.h"
 #include "tests/support/scratch_dir.h"

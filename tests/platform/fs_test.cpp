@@ -9,11 +9,12 @@
 
 #include "platform/fs.h"
 #include "platform/os_error.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
-#include "tests/support/platform/dir_link.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
+#include "tests/support/platform/dir_link.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sibling_executable.h"

@@ -16,9 +16,9 @@
 #include "platform/arguments.h"
 #include "platform/fs.h"
 #include "platform/os_error.h"
+#include "platform/path.h"
 #include "platform/process_start.h"
 #include "platform/stdio.h"
-#include "platform/system.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/privileges.h"
 

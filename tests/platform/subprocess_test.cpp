@@ -10,8 +10,8 @@
 
 #include "platform/fs.h"
 #include "platform/os_error.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
-#include "platform/system.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/careless_parent.h"

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "platform/environment.h"
 #include "platform/os_error.h"
-#include "platform/system.h"
 #include "tests/support/scoped_env.h"
 
 namespace {

@@ -2,7 +2,8 @@
 
 #include <string>
 
-#include "platform/system.h"
+#include "platform/environment.h"
+#include "platform/path.h"
 #include "platform/wide_win32.h"
 #include "tests/support/scoped_env.h"
 

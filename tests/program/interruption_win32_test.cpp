@@ -9,8 +9,8 @@
 
 #include "fixtures/sandbox_home.h"
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
-#include "platform/system.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/process_probe.h"

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
-#include "platform/system.h"
 #include "tests/runner/terminal/compiled_entry.h"
 #include "tests/support/scratch_dir.h"
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/subprocess.h"
-#include "platform/system.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/read_back.h"

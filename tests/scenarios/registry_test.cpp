@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/system.h"
+#include "platform/path.h"
 #include "runner/scenario.h"
 #include "scenarios/registry.h"
 

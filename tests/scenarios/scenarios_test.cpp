@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/system.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <thread>
 
+#include "platform/environment.h"
 #include "platform/fs.h"
-#include "platform/native_path.h"
-#include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
 

@@ -8,7 +8,7 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/native_path.h"
+#include "platform/path.h"
 
 namespace ssap::testing {
 

@@ -1,6 +1,6 @@
 #include "tests/support/scoped_env.h"
 
-#include "platform/system.h"
+#include "platform/environment.h"
 
 namespace ssap::testing {
 

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "platform/fs.h"
+#include "platform/path.h"
 #include "platform/system.h"
 
 namespace ssap::testing {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <stdexcept>
 
-#include "platform/system.h"
+#include "platform/path.h"
 
 namespace ssap::testing {
 

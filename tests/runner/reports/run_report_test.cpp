@@ -6,8 +6,7 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/fs.h"
-#include "platform/system.h"
+#include "platform/path.h"
 #include "runner/reports/log_file.h"
 #include "runner/reports/pretty_reporter.h"
 #include "runner/reports/reporter.h"

@@ -6,7 +6,7 @@
 
 #include "platform/console.h"
 #include "platform/fs.h"
-#include "platform/system.h"
+#include "platform/path.h"
 #include "runner/terminal/color_mechanism.h"
 #include "tests/runner/terminal/compiled_entry.h"
 #include "tests/support/scoped_env.h"
