@@ -14,7 +14,6 @@
 #include "runner/result_channel.h"
 #include "runner/scenario_worker.h"
 #include "runner/selection.h"
-#include "runner/shuffle.h"
 #include "runner/worker_settings.h"
 
 namespace ssap {

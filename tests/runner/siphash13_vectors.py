@@ -3,7 +3,7 @@
 reference description of SipHash (Aumasson and Bernstein): c compression rounds
 per 8-byte block, d finalisation rounds. Checked here against the published
 SipHash-2-4 test vectors, then used with c=1, d=3 to print the fixed vectors in
-shuffle_test.cpp. Run: python3 siphash13_vectors.py"""
+selection_test.cpp. Run: python3 siphash13_vectors.py"""
 import struct
 
 MASK = (1 << 64) - 1
