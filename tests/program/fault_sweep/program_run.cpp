@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "platform/fs.h"
+#include "tests/support/platform/exec_arrays.h"
 #include "tests/support/read_back.h"
 
 extern char** environ;
@@ -68,13 +69,6 @@ std::vector<std::string> environment(const RunSetup& setup, const std::string& t
   return entries;
 }
 
-std::vector<char*> pointers_to(std::vector<std::string>& strings) {
-  std::vector<char*> pointers;
-  for (std::string& s : strings) pointers.push_back(s.data());
-  pointers.push_back(nullptr);
-  return pointers;
-}
-
 void check(int error, const char* call) {
   if (error != 0) throw std::runtime_error(std::string(call) + ": " + std::strerror(error));
 }
@@ -113,8 +107,8 @@ pid_t start(const RunSetup& setup, const std::string& temp_dir) {
     arguments.push_back(argument == "{log}" ? (dir / "log").string() : argument);
   }
   std::vector<std::string> entries = environment(setup, temp_dir);
-  std::vector<char*> argv = pointers_to(arguments);
-  std::vector<char*> envp = pointers_to(entries);
+  std::vector<char*> argv = platform::pointers_to(arguments);
+  std::vector<char*> envp = platform::pointers_to(entries);
 
   SpawnActions actions;
   const std::string out = (dir / "out").string();

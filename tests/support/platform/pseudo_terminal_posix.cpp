@@ -11,6 +11,7 @@
 
 #include "platform/file_handle.h"
 #include "platform/os_error.h"
+#include "tests/support/platform/exec_arrays.h"
 #include "tests/support/platform/pseudo_terminal.h"
 
 extern char** environ;
@@ -30,13 +31,6 @@ std::vector<std::string> changed_environment(const std::vector<EnvChange>& chang
     if (change.value) entries.push_back(change.name + "=" + *change.value);
   }
   return entries;
-}
-
-std::vector<char*> pointers_to(std::vector<std::string>& texts) {
-  std::vector<char*> pointers;
-  for (std::string& text : texts) pointers.push_back(text.data());
-  pointers.push_back(nullptr);
-  return pointers;
 }
 
 // Undoes posix_spawn_file_actions_init.
