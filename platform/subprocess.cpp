@@ -44,6 +44,13 @@ std::vector<std::string> child_environment(const std::vector<EnvChange>& changes
 
 }  // namespace
 
+bool PipeEnd::write_all(std::string_view bytes) {
+  const int code = native_child::write_to_pipe(native(), bytes);
+  if (reader_gone(code)) return false;
+  if (code != 0) throw OsError(std::string(WRITE_CALL), code);
+  return true;
+}
+
 ChildProcess ChildProcess::start(const ChildCommand& command) {
   check_arguments(command);
   std::vector<std::string> environment = child_environment(command.env_changes);

@@ -28,6 +28,10 @@ struct Pipe {
 // A new pipe, neither end passed on to children. Throws OsError.
 Pipe make_pipe();
 
+// write_every_byte to a pipe whose reader may be gone, without a
+// broken-pipe signal reaching the process (POSIX): 0, or the error code.
+int write_to_pipe(NativeHandle pipe, std::string_view bytes);
+
 // The ends a child gets as its standard streams: all three open for a piped
 // child, all three closed for one that shares this process's own.
 struct ChildEnds {

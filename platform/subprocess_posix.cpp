@@ -139,21 +139,17 @@ class SpawnAttributes {
 
 }  // namespace
 
-bool PipeEnd::write_all(std::string_view bytes) {
-  BrokenPipeSignalBlock block;
-  const int code = write_every_byte(native(), bytes);
-  if (reader_gone(code)) {
-    block.note_raised();
-    return false;
-  }
-  if (code != 0) throw OsError(std::string(WRITE_CALL), code);
-  return true;
-}
-
 namespace native_child {
 
 const std::string_view START_CALL = "posix_spawn";
 const int INVALID_ARGUMENT = EINVAL;
+
+int write_to_pipe(NativeHandle pipe, std::string_view bytes) {
+  BrokenPipeSignalBlock block;
+  const int code = write_every_byte(pipe, bytes);
+  if (reader_gone(code)) block.note_raised();
+  return code;
+}
 
 Pipe make_pipe() {
   int fds[2];

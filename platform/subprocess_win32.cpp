@@ -168,17 +168,13 @@ void tie_and_resume(const PROCESS_INFORMATION& info, HANDLE job) {
 
 }  // namespace
 
-bool PipeEnd::write_all(std::string_view bytes) {
-  const int code = write_every_byte(native(), bytes);
-  if (reader_gone(code)) return false;
-  if (code != 0) throw OsError(std::string(WRITE_CALL), code);
-  return true;
-}
-
 namespace native_child {
 
 const std::string_view START_CALL = "CreateProcessW";
 const int INVALID_ARGUMENT = ERROR_INVALID_PARAMETER;
+
+// A pipe's reader going away shows up as an error of the write alone.
+int write_to_pipe(NativeHandle pipe, std::string_view bytes) { return write_every_byte(pipe, bytes); }
 
 // Both ends start out not inheritable; only the child's end is made
 // inheritable, and only the handle list of spawn lets it through.
