@@ -46,8 +46,8 @@ bin=$(cd "$build_dir/bin" 2>/dev/null && pwd) || {
   echo "missing $build_dir/bin: build the bench preset first" >&2
   exit 1
 }
-for program in session-start-auto-pick halvo help_text_floor list_text_floor session_start_floor stdin_from \
-  alternate_runs; do
+programs=(session-start-auto-pick halvo help_text_floor list_text_floor session_start_floor stdin_from alternate_runs)
+for program in "${programs[@]}"; do
   if [[ ! -x $bin/$program ]]; then
     echo "missing $bin/$program: build the bench preset first" >&2
     exit 1
@@ -57,6 +57,18 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+
+# Every program is timed, and its output checked, from a copy made here. How
+# a file came into the page cache changes how fast it starts: the runner
+# started some 0.1 ms slower from the file the linker had just written than
+# from a copy of it, and as fast as the copy once the cache had been dropped,
+# while the far smaller floors hardly changed. Copied, every program starts
+# as an installed one does, whichever build wrote it last.
+mkdir "$work/bin"
+for program in "${programs[@]}"; do
+  cp "$bin/$program" "$work/bin/"
+done
+bin=$work/bin
 
 program=$bin/session-start-auto-pick
 session_id=00000000-0000-4000-8000-000000000000
