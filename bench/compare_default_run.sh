@@ -12,8 +12,9 @@
 #   - fixture_hook_runs: the same four runs through the runner's fixtures
 #     without the runner frame (its distance from the floor is the fixtures'
 #     share, its distance from the default run the frame's),
-# and prints the medians and their ratios to the floor; the default run
-# should cost at most 1.1 times the floor.
+# and prints the medians and their ratios to the floor, and the default run's
+# ratio to the threaded floor; the default run should cost at most 1.1 times
+# the floor and 1.05 times the threaded floor.
 #
 #   bench/compare_default_run.sh [--smoke] [build-dir]    (default: build/bench)
 #
@@ -64,5 +65,7 @@ for title, medians in (("hyperfine, each command's runs in one block", blocks),
     for name in ("default run", "fixture hook runs", "threaded floor", "hook runs floor"):
         median = float(medians[name])
         print(f"  {name:18} median {median * 1e3:7.2f} ms   {median / floor:.2f} x the floor")
-print("target: the default run at most 1.10 x the floor")
+    shaped = float(medians["default run"]) / float(medians["threaded floor"])
+    print(f"  the default run is {shaped:.2f} x the threaded floor")
+print("targets: the default run at most 1.10 x the floor, and 1.05 x the threaded floor")
 PY
