@@ -23,7 +23,8 @@ int run_entry_point(int argc, char** argv, Registry registry, void (*before_run)
     // standard error by then.
     int status = FAILURE_EXIT_STATUS;
     const BodyEnd end = run_guarded(
-        [&] { status = runner_main(platform::process_arguments(argc, argv), registry, before_run); }, SourceLocation::current());
+        [&] { status = runner_main(platform::process_arguments(argc, argv), registry, before_run); },
+        SourceLocation::current());
     return end.is_abnormal() ? FAILURE_EXIT_STATUS : status;
   } catch (const std::exception& error) {
     report_abnormal_end(error.what(), SourceLocation::current());
