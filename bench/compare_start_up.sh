@@ -7,6 +7,10 @@
 #   - `session-start-auto-pick --help` and `--list` against help_text_floor
 #     and list_text_floor, which print the same text with one writev (the
 #     text is the built program's own output, embedded at build time);
+#     beside them help_text_floor_allocating, the help floor that first makes
+#     the one allocation every C++ program linked as the runner makes before
+#     main (the C++ runtime's reserve for exceptions): no floor, but what of
+#     the runner's time any such program pays;
 #   - `halvo plugin-session-start` against session_start_floor, which does
 #     the same work: reads the payload, reads the registry under ZOR_HOME and
 #     prints the same line. The reference run is a start-up payload with one
@@ -46,7 +50,8 @@ bin=$(cd "$build_dir/bin" 2>/dev/null && pwd) || {
   echo "missing $build_dir/bin: build the bench preset first" >&2
   exit 1
 }
-programs=(session-start-auto-pick halvo help_text_floor list_text_floor session_start_floor stdin_from alternate_runs)
+programs=(session-start-auto-pick halvo help_text_floor help_text_floor_allocating list_text_floor session_start_floor
+          stdin_from alternate_runs)
 for program in "${programs[@]}"; do
   if [[ ! -x $bin/$program ]]; then
     echo "missing $bin/$program: build the bench preset first" >&2
@@ -107,6 +112,9 @@ for argument in help list; do
   (exec -a "$program" "$bin/${argument}_text_floor" "--$argument") >"$work/floor.out"
   same_output "--$argument"
 done
+(exec -a "$program" "$bin/help_text_floor_allocating" --help) >"$work/floor.out"
+"$program" --help >"$work/program.out"
+same_output "--help, the allocating floor"
 
 # name, payload, whether a live entry is planted, then extra variables.
 check_hook() {
@@ -147,6 +155,7 @@ alternating=$work/alternating.tsv
 environment=(env "${hook_env[@]}" ZOR_HOME="$home" HOME="$home" USERPROFILE="$home")
 text_commands=(-n "help" "$program --help"
                -n "help floor" "$bin/help_text_floor --help"
+               -n "help floor allocating" "$bin/help_text_floor_allocating --help"
                -n "list" "$program --list"
                -n "list floor" "$bin/list_text_floor --list")
 # No shell between the timers and the programs (-N), so that every command is
@@ -171,6 +180,9 @@ for title, runs in (("hyperfine, each command's runs in one block", blocks),
     for name, shown in (("help", "--help"), ("list", "--list"), ("halvo", "halvo")):
         median, floor = runs[name], runs[name + " floor"]
         print(f"  {shown:8} median {median * 1e3:6.2f} ms   floor {floor * 1e3:6.2f} ms   {median / floor:.2f} x the floor")
+    allocating = runs["help floor allocating"]
+    print(f"  the help floor after the C++ runtime's first allocation {allocating * 1e3:6.2f} ms"
+          f" ({(allocating - runs['help floor']) * 1e3:+.2f} ms): --help {runs['help'] / allocating:.2f} x that")
     if "stdin_from alone" in runs:
         print(f"  both halvo commands include stdin_from, {runs['stdin_from alone'] * 1e3:.2f} ms alone")
 print("target: each at most 1.20 x its floor")

@@ -2,8 +2,15 @@
  * (or --list) prints, with one writev, written directly on the system's calls
  * and on nothing of the project. The text is the built program's own output,
  * embedded at build time (embed_program_text.cmake); where the program printed
- * its argv[0], this prints its own. Its arguments are otherwise ignored. */
+ * its argv[0], this prints its own. Its arguments are otherwise ignored.
+ *
+ * Built with FLOOR_FIRST_ALLOCATION, it first makes the one allocation that
+ * every C++ program linked as the runner makes before main: the C++ runtime's
+ * reserve for exceptions thrown when memory runs out, 72704 bytes from the C
+ * library's heap. The first allocation sets the heap up, which a program
+ * that never allocates is spared; the comparison shows what that costs. */
 #include <errno.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -14,6 +21,11 @@ enum { PIECE_COUNT = sizeof FLOOR_TEXT_PIECES / sizeof FLOOR_TEXT_PIECES[0] };
 
 int main(int argc, char **argv) {
   (void)argc;
+#if defined(FLOOR_FIRST_ALLOCATION)
+  /* Held to the end, as the runtime holds its reserve. */
+  void *volatile reserve = malloc(72704);
+  if (reserve == NULL) return 1;
+#endif
   struct iovec parts[2 * PIECE_COUNT];
   int count = 0;
   for (int i = 0; i < PIECE_COUNT; ++i) {
