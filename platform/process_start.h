@@ -13,8 +13,13 @@ namespace platform {
 //   end stays one LF);
 // - on POSIX, a write to a closed pipe becomes an error (EPIPE) instead of
 //   killing the process, and the signal for ended children is back at its
-//   default, so that children stay waitable even when the parent ignored it;
-// - with glibc, all threads allocate from one shared heap.
+//   default, so that children stay waitable even when the parent ignored it.
 void prepare_process();
+
+// Once, before the process starts its first thread: with glibc, all threads
+// allocate from one shared heap (on Windows they share the process heap
+// already). Left until a thread is to start, so that a process that starts
+// none is spared it.
+void share_one_heap();
 
 }  // namespace platform

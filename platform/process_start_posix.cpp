@@ -34,6 +34,14 @@ void occupy_closed_standard_streams() {
   }
 }
 
+}  // namespace
+
+void prepare_process() {
+  occupy_closed_standard_streams();
+  set_disposition(SIGPIPE, SIG_IGN);
+  set_disposition(SIGCHLD, SIG_DFL);
+}
+
 // The C library gives every thread that allocates a heap of its own, up to
 // eight per processor, each reserved and first touched when its thread first
 // allocates; a run's threads live a few milliseconds and allocate little, and
@@ -43,15 +51,6 @@ void share_one_heap() {
 #if defined(__GLIBC__)
   ::mallopt(M_ARENA_MAX, 1);
 #endif
-}
-
-}  // namespace
-
-void prepare_process() {
-  occupy_closed_standard_streams();
-  set_disposition(SIGPIPE, SIG_IGN);
-  set_disposition(SIGCHLD, SIG_DFL);
-  share_one_heap();
 }
 
 }  // namespace platform

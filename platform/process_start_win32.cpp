@@ -37,4 +37,7 @@ void prepare_process() {
   ::_setmode(::_fileno(stderr), _O_BINARY);
 }
 
+// Every thread allocates from the process heap already.
+void share_one_heap() {}
+
 }  // namespace platform

@@ -16,8 +16,6 @@ int run_entry_point(int argc, char** argv, Registry registry, void (*before_run)
   // environment, say) is a fatal stop all the same: its message, and 101.
   try {
     platform::prepare_process();
-    // Read now, while no worker can be changing the environment.
-    backtrace_enabled();
 
     // A fatal stop ends the entry thread abnormally; its message has gone to
     // standard error by then.

@@ -5,6 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/os_error.h"
+#include "platform/process_start.h"
 #include "platform/stdio.h"
 #include "runner/abnormal_end.h"
 #include "runner/command_line/command_line.h"
@@ -86,6 +87,11 @@ int runner_main(const std::vector<std::string>& args, Registry registry, void (*
   const auto& parsed = std::get<ParsedCommandLine>(command_line);
   if (parsed.warning) write_error_line(*parsed.warning);
   if (parsed.options.list_only) return list(parsed.options, registry);
+  // What only a run needs, before its first thread starts: help, a listing
+  // and a command-line error are spared it. The variable is read while no
+  // worker can be changing the environment.
+  backtrace_enabled();
+  platform::share_one_heap();
   if (before_run != nullptr) before_run();
   return run(parsed.options, registry);
 }

@@ -13,9 +13,11 @@ namespace ssap {
 inline constexpr int FAILURE_EXIT_STATUS = 101;
 
 // Returns the exit status for the process: 0, or FAILURE_EXIT_STATUS.
-// `before_run`, when given, runs once just before the scenarios run, and not
-// for help, a listing or a command-line error, which start no thread and
-// leave nothing behind; its failure is a fatal stop like any other.
+// What only a run needs is done just before it: the stack-trace variable is
+// read, the threads are given one shared heap, and `before_run`, when given,
+// runs once; help, a listing and a command-line error do none of it, start no
+// thread and leave nothing behind. A failure of `before_run` is a fatal stop
+// like any other.
 int runner_main(const std::vector<std::string>& args, Registry registry, void (*before_run)() = nullptr);
 
 }  // namespace ssap
