@@ -111,10 +111,11 @@ for argument in help list; do
   "$program" "--$argument" >"$work/program.out"
   (exec -a "$program" "$bin/${argument}_text_floor" "--$argument") >"$work/floor.out"
   same_output "--$argument"
+  if [[ $argument == help ]]; then
+    (exec -a "$program" "$bin/help_text_floor_allocating" --help) >"$work/floor.out"
+    same_output "--help, the allocating floor"
+  fi
 done
-(exec -a "$program" "$bin/help_text_floor_allocating" --help) >"$work/floor.out"
-"$program" --help >"$work/program.out"
-same_output "--help, the allocating floor"
 
 # name, payload, whether a live entry is planted, then extra variables.
 check_hook() {
