@@ -33,8 +33,9 @@ bool starts_with(std::string_view text, std::string_view prefix) { return text.s
 
 void check(const ssap::CommandLine& outcome, const std::vector<std::string>& args) {
   if (const auto* help = std::get_if<ssap::HelpRequested>(&outcome)) {
-    require(starts_with(help->screen, "Usage: "));
-    require(!help->screen.empty() && help->screen.back() == '\n');
+    const std::string screen = help->screen.whole();
+    require(starts_with(screen, "Usage: "));
+    require(!screen.empty() && screen.back() == '\n');
   } else if (const auto* error = std::get_if<ssap::CommandLineError>(&outcome)) {
     require(!error->message.empty());
   } else {

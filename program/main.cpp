@@ -17,6 +17,12 @@ namespace {
 // Set by whichever way ends the process first.
 std::atomic_flag g_ending;
 
+// Set on the entry thread, and read there, when a run is about to start its
+// scenarios: only they take hold of anything outside the process, so help,
+// a listing and a command-line error have nothing to release, and are spared
+// the cost of looking.
+bool g_run_began = false;
+
 // A run that stopped early has left its running scenarios behind, and a
 // deletion may have failed; no hook process or sandbox home may outlive
 // the process.
@@ -31,7 +37,10 @@ void on_interruption() noexcept {
   release_holdings();
 }
 
-void handle_interruptions() {
+// Interruptions are taken over only for a run: before it, the default end
+// of the process leaves nothing behind.
+void before_run() {
+  g_run_began = true;
   try {
     platform::handle_interruptions(on_interruption);
   } catch (const std::exception& error) {
@@ -42,8 +51,8 @@ void handle_interruptions() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY, handle_interruptions);
+  const int status = ssap::run_entry_point(argc, argv, ssap::SCENARIO_REGISTRY, before_run);
   if (g_ending.test_and_set()) platform::sleep_until_the_process_ends();
-  release_holdings();
+  if (g_run_began) release_holdings();
   return status;
 }

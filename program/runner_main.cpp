@@ -74,7 +74,8 @@ int runner_main(const std::vector<std::string>& args, Registry registry, void (*
   const CommandLine command_line = parse_command_line(args);
   if (const auto* help = std::get_if<HelpRequested>(&command_line)) {
     try {
-      platform::write_stdout(help->screen);
+      platform::write_stdout(help->screen.usage_start);
+      platform::write_stdout(help->screen.rest);
     } catch (const platform::OsError& error) {
       fail(std::string("failed printing to stdout: ") + error.what());
     }

@@ -8,12 +8,13 @@
 #include <variant>
 #include <vector>
 
+#include "runner/command_line/help_screen.h"
 #include "runner/run_options.h"
 
 namespace ssap {
 
 struct HelpRequested {
-  std::string screen;  // the whole help screen, ending with a line end
+  HelpScreen screen;
 };
 
 struct CommandLineError {

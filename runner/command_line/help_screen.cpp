@@ -166,15 +166,13 @@ constexpr auto SCREEN_AFTER_NAME = [] {
 
 }  // namespace
 
-std::string help_screen(const std::vector<std::string>& args) {
+HelpScreen help_screen(const std::vector<std::string>& args) {
   constexpr std::string_view USAGE = "Usage: ";
   const std::string_view name = args.empty() ? std::string_view("...") : std::string_view(args.front());
-  const std::string_view after_name(SCREEN_AFTER_NAME.data(), SCREEN_AFTER_NAME.size());
-  std::string screen;
-  screen.reserve(USAGE.size() + name.size() + after_name.size());
-  screen += USAGE;
-  screen += name;
-  screen += after_name;
+  HelpScreen screen{.usage_start = std::string(), .rest = {SCREEN_AFTER_NAME.data(), SCREEN_AFTER_NAME.size()}};
+  screen.usage_start.reserve(USAGE.size() + name.size());
+  screen.usage_start += USAGE;
+  screen.usage_start += name;
   return screen;
 }
 

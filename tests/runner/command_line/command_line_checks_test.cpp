@@ -30,7 +30,7 @@ TEST_F(CommandLineChecks, HelpWinsOverEveryLaterCheck) {
     SCOPED_TRACE(::testing::PrintToString(args));
     const CommandLine outcome = parse(args);
     ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome)) << describe(outcome);
-    EXPECT_EQ(std::get<HelpRequested>(outcome).screen.rfind("Usage: prog [OPTIONS] [FILTERS...]\n", 0), 0u);
+    EXPECT_EQ(std::get<HelpRequested>(outcome).screen.whole().rfind("Usage: prog [OPTIONS] [FILTERS...]\n", 0), 0u);
   }
 }
 

@@ -15,7 +15,7 @@ namespace {
 // packing at 54 characters, the blank description lines that leave no row,
 // the hidden --nocapture that has none, and the general text.
 TEST(HelpScreen, ScreenHasUsageRowsInTableOrderAndTheGeneralText) {
-  const std::string screen = help_screen({"./runner", "--help"});
+  const std::string screen = help_screen({"./runner", "--help"}).whole();
   const std::string expected =
       "Usage: ./runner [OPTIONS] [FILTERS...]\n"
       "\n"
@@ -115,11 +115,11 @@ TEST(HelpScreen, ScreenHasUsageRowsInTableOrderAndTheGeneralText) {
 }
 
 TEST(HelpScreen, UsageLineStandsInForAMissingProgramName) {
-  EXPECT_EQ(help_screen({}).rfind("Usage: ... [OPTIONS] [FILTERS...]\n\nOptions:\n", 0), 0u);
+  EXPECT_EQ(help_screen({}).whole().rfind("Usage: ... [OPTIONS] [FILTERS...]\n\nOptions:\n", 0), 0u);
   testing::ScopedEnvironment environment;
   const CommandLine outcome = parse_command_line({"C:\\tools\\run.exe", "-h"});
   ASSERT_TRUE(std::holds_alternative<HelpRequested>(outcome));
-  EXPECT_EQ(std::get<HelpRequested>(outcome).screen, help_screen({"C:\\tools\\run.exe", "-h"}));
+  EXPECT_EQ(std::get<HelpRequested>(outcome).screen.whole(), help_screen({"C:\\tools\\run.exe", "-h"}).whole());
 }
 
 }  // namespace
