@@ -8,6 +8,10 @@ namespace ssap {
 
 namespace {
 
+// Every argument after it is a filter. Its length is known while compiling,
+// so a comparison never measures the literal at run time.
+constexpr std::string_view END_OF_OPTIONS = "--";
+
 std::optional<OptionId> find_long(std::string_view name) {
   for (const OptionSpec& option : OPTION_TABLE) {
     if (!option.long_name.empty() && option.long_name == name) return option.id;
@@ -60,7 +64,7 @@ class Scanner {
       std::optional<CommandLineError> failure;
       if (argument.size() < 2 || argument.front() != '-') {
         result_.free_arguments.push_back(argument);
-      } else if (argument == "--") {
+      } else if (argument == END_OF_OPTIONS) {
         result_.free_arguments.insert(result_.free_arguments.end(),
                                       arguments_.begin() + static_cast<std::ptrdiff_t>(next_),
                                       arguments_.end());
