@@ -46,7 +46,8 @@ TEST(RunnerMain, ExitStatusesAndWhatEachPathPrints) {
       {{"no_such_scenario"}, 0, "\nrunning 0 tests\n", ""},
       {{"--exact", "fails"}, 101, "test result: FAILED. 0 passed; 1 failed;", ""},
       {{"--bogus"}, 101, "", "error: Unrecognized option: 'bogus'\n"},
-      {{"--help"}, 0, "--test-threads", ""},
+      // The usage line names the program, and the rest of the screen follows it.
+      {{"--help"}, 0, "Usage: " + driver_path() + " [OPTIONS] [FILTERS...]\n\nOptions:\n", ""},
       {{"--list"}, 0, "cannot_recover: test\nfails: test\n", ""},
       {{"--logfile", "/nonexistent-dir/x/log.txt", "--exact", "passes"}, 101, "",
        "warning: `--logfile` is deprecated" "error: io error when listing tests: "},
