@@ -17,9 +17,11 @@ enum class IgnoredMode { Default, Include, Only };
 enum class ColorChoice { Auto, Always, Never };
 enum class ReportFormat { Pretty, Terse, Json, Junit };
 
+// Kept in the clock's own unit, so that comparing a measured time with a
+// threshold never converts (and overflows) either side.
 struct TimeThreshold {
-  std::chrono::milliseconds warn;
-  std::chrono::milliseconds critical;
+  std::chrono::nanoseconds warn;
+  std::chrono::nanoseconds critical;
   friend bool operator==(const TimeThreshold&, const TimeThreshold&) = default;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <ratio>
 #include <span>
 #include <string>
 #include <string_view>
@@ -46,12 +47,15 @@ std::uint64_t milliseconds_part(std::string_view variable, std::string_view part
        std::string(part));
 }
 
-// A millisecond count above what the duration type holds (about 292 million
-// years) saturates; it stays longer than any run and keeps warn <= critical.
-std::chrono::milliseconds to_duration(std::uint64_t count) {
-  using Rep = std::chrono::milliseconds::rep;
-  constexpr auto LARGEST = static_cast<std::uint64_t>(std::numeric_limits<Rep>::max());
-  return std::chrono::milliseconds(static_cast<Rep>(count < LARGEST ? count : LARGEST));
+// A millisecond count beyond what the clock holds (about 292 years)
+// saturates: such a threshold is a time that no run reaches, and warn <=
+// critical still holds.
+std::chrono::nanoseconds to_duration(std::uint64_t count) {
+  using std::chrono::nanoseconds;
+  constexpr auto NANOSECONDS_PER_MILLISECOND = static_cast<std::uint64_t>(std::nano::den / std::milli::den);
+  constexpr auto LARGEST = static_cast<std::uint64_t>(nanoseconds::max().count()) / NANOSECONDS_PER_MILLISECOND;
+  if (count > LARGEST) return nanoseconds::max();
+  return nanoseconds(static_cast<nanoseconds::rep>(count * NANOSECONDS_PER_MILLISECOND));
 }
 
 // The "WARN_TIME,CRITICAL_TIME" pair, in whole milliseconds, that `variable`

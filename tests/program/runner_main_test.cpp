@@ -143,6 +143,24 @@ TEST(RunnerMain, TimesAreReportedAndEnforcedThroughTheRun) {
   }
 }
 
+// A threshold beyond what the clock holds is a time no run reaches, for the
+// warn and the critical value: a short pass stays a pass with --ensure-time,
+// and its time is not coloured.
+TEST(RunnerMain, ThresholdsBeyondTheClockAreNeverReached) {
+  const ScratchDir scratch;
+  for (const std::string value : {"1000,9223372036855", "9223372036855,9223372036855",
+                                  "18446744073709551615,18446744073709551615"}) {
+    std::vector<platform::EnvChange> env = readable_terminal(scratch);
+    env.push_back({"SCENARIO_ALLOW_UNSTABLE", "1"});
+    env.push_back({"SCENARIO_TIME_INTEGRATION", value});
+    const ChildRun run =
+        run_driver({"-Zunstable-options", "--exact", "passes", "--ensure-time", "--color", "always"}, env);
+    EXPECT_EQ(run.status, 0u) << value << "\n" << run.out << run.err;
+    EXPECT_TRUE(std::regex_search(run.out, std::regex("\n" + GREEN_OK + " <[0-9]+\\.[0-9]{3}s>\n")))
+        << value << "\n" << run.out;
+  }
+}
+
 // Colour through the terminal's description on a run: asked for, it is there
 // even with NO_COLOR; left to the program, output into a pipe stays plain,
 // also when it is not captured.

@@ -13,6 +13,7 @@ namespace ssap::testing {
 namespace {
 
 using std::chrono::milliseconds;
+using std::chrono::nanoseconds;
 
 const Args UNSTABLE{"-Zunstable-options"};
 
@@ -82,9 +83,33 @@ TEST_F(CommandLineEnvironment, TimeOptionsTakeThresholdsFromTheirVariables) {
   EXPECT_TRUE(time.fail_on_excess);
   EXPECT_EQ(time.unit_threshold, (TimeThreshold{milliseconds(1), milliseconds(2)}));
   EXPECT_EQ(time.integration_threshold, (TimeThreshold{milliseconds(500), milliseconds(500)}));
-  // Beyond what a duration holds the value saturates instead of wrapping.
-  EXPECT_EQ(time.doc_threshold, (TimeThreshold{milliseconds(0), milliseconds::max()}));
+  // Beyond what the clock holds the value saturates instead of wrapping.
+  EXPECT_EQ(time.doc_threshold, (TimeThreshold{milliseconds(0), nanoseconds::max()}));
   EXPECT_FALSE(options_of(unstable({"--report-time"})).time_options->fail_on_excess);
+}
+
+// The clock counts nanoseconds: 9223372036854 ms is the last count that it
+// holds, and every count above it is the clock's largest time, for the warn
+// and the critical value alike.
+TEST_F(CommandLineEnvironment, ThresholdsSaturateWhereTheClockEnds) {
+  struct Case {
+    std::string value;
+    TimeThreshold threshold;
+  };
+  const nanoseconds last_whole = milliseconds(9'223'372'036'854);
+  const Case cases[] = {
+      {"9223372036854,9223372036854", {last_whole, last_whole}},
+      {"9223372036854,9223372036855", {last_whole, nanoseconds::max()}},
+      {"9223372036855,9223372036855", {nanoseconds::max(), nanoseconds::max()}},
+      {"18446744073709551615,18446744073709551615", {nanoseconds::max(), nanoseconds::max()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    environment.set("SCENARIO_TIME_UNIT", c.value);
+    const RunOptions options = options_of(unstable({"--ensure-time"}));
+    ASSERT_TRUE(options.time_options.has_value());
+    EXPECT_EQ(options.time_options->unit_threshold, c.threshold);
+  }
 }
 
 TEST_F(CommandLineEnvironment, MalformedThresholdsAreFatalStops) {
