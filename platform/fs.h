@@ -6,6 +6,7 @@
 // inheritable on Windows).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -63,8 +64,10 @@ void write_file(const std::string& path, std::string_view bytes);
 FileHandle open_regular_file(const std::string& path);
 
 // The bytes of the regular file at `path`, such as a terminal description,
-// or nothing when there is no such file or it cannot be read.
-std::optional<std::string> read_file(const std::string& path);
+// or nothing when there is no such file, it cannot be read, or it holds more
+// than `max_bytes`: such a file is not what the caller looks for, and at
+// most one byte past the limit is read to tell.
+std::optional<std::string> read_file(const std::string& path, std::size_t max_bytes);
 
 enum class FileKind { Missing, File, Directory, Other };
 // What is at `path`, following a final symbolic link. Throws OsError, naming

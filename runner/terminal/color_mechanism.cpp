@@ -42,7 +42,7 @@ std::optional<TerminfoEntry> find_terminal_description() {
   const std::optional<std::string> term = platform::env_get(TERM_VARIABLE);
   if (!term) return std::nullopt;
   for (const std::string& path : terminfo_candidates(*term, search_env())) {
-    const std::optional<std::string> bytes = platform::read_file(path);
+    const std::optional<std::string> bytes = platform::read_file(path, TERMINFO_MAX_BYTES);
     if (!bytes) continue;
     if (std::optional<TerminfoEntry> entry = parse_terminfo(*bytes)) return entry;
   }

@@ -16,6 +16,10 @@ inline constexpr std::size_t TERMINFO_SGR0 = 39;
 inline constexpr std::size_t TERMINFO_SETAF = 359;
 inline constexpr std::size_t TERMINFO_SETAB = 360;
 
+// No compiled description is larger than the extended format allows; a
+// larger file is not a description.
+inline constexpr std::size_t TERMINFO_MAX_BYTES = 32768;
+
 struct TerminfoEntry {
   std::string names;  // "xterm|xterm terminal emulator (X Window System)"
   std::vector<bool> booleans;

@@ -60,6 +60,9 @@
 
 namespace {
 
+// The files the tests keep are a few bytes each.
+constexpr std::size_t KEPT_FILE_MAX_BYTES = 1024 * 1024;
+
 std::string home() { return platform::env_get_raw("ZOR_HOME").value_or(""); }
 
 // Both streams fill up, in turns, so that a reader who drains one stream at a
@@ -141,7 +144,7 @@ int main(int argc, char** argv) {
     } else if (action.verb == "link-out") {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
     } else if (action.verb == "keep-file") {
-      report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument)));
+      report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument), KEPT_FILE_MAX_BYTES));
     } else if (action.verb == "hold-file") {
       held_files.emplace_back(argument);
     } else if (action.verb == "report") {

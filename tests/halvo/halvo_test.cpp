@@ -228,7 +228,7 @@ TEST(Runner, CopesWithWhatACarelessParentLeavesIt) {
     }
     EXPECT_TRUE(stderr_as_expected(err, c.err)) << c.careless << err;
     // Log lines only: one result word and one scenario name each.
-    const std::string logged = platform::read_file(log).value_or("<missing>");
+    const std::string logged = file_bytes(log).value_or("<missing>");
     std::istringstream lines(logged);
     std::size_t count = 0;
     for (std::string line; std::getline(lines, line); ++count) {

@@ -39,7 +39,7 @@ TEST(FsFaults, AFileIsReadThroughADescriptorClosedOnExec) {
   ::close(lowest_free);
   Probe probe{lowest_free};
   fault_injection::run_before("fstat", 1, look_at_descriptor, &probe);
-  EXPECT_EQ(platform::read_file(path), "bytes");
+  EXPECT_EQ(platform::read_file(path, 5), "bytes");
   ASSERT_TRUE(fault_injection::ran_before());
   ASSERT_NE(probe.flags, -1);
   EXPECT_NE(probe.flags & FD_CLOEXEC, 0);

@@ -16,6 +16,7 @@
 #include "program/entry_point.h"
 #include "tests/doubles/script.h"
 #include "tests/support/platform/fault_injection.h"
+#include "tests/support/read_back.h"
 #include "tests/support/sibling_executable.h"
 
 namespace ssap::testing {
@@ -108,7 +109,7 @@ TEST(EntryPointFaults, AFatalStopWithStandardErrorClosedLeavesTheLogFileAlone) {
   EXPECT_EQ(output.stdout_bytes.view().find("test result:"), std::string::npos) << output.stdout_bytes.view();
   EXPECT_EQ(output.stderr_bytes.view(), "");
   // No scenario finished, so no log line either.
-  EXPECT_EQ(platform::read_file(log), "");
+  EXPECT_EQ(file_bytes(log), "");
 }
 
 }  // namespace

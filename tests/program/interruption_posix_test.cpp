@@ -60,7 +60,7 @@ class HangingRun {
   // Waits until the tool hangs; false when it never got there.
   bool tool_hangs() const { return appears(marker("started")); }
   pid_t pid() const { return static_cast<pid_t>(program_.id()); }
-  std::string log() const { return platform::read_file(log_path_).value_or(""); }
+  std::string log() const { return file_bytes(log_path_).value_or(""); }
   DoubleReport report() const { return read_report(marker("report")); }
 
   // The signal that ended the program, or nothing when it ended otherwise.

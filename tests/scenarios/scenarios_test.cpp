@@ -14,6 +14,7 @@
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/handle_census.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ssap {
@@ -199,7 +200,7 @@ TEST(Scenarios, SandboxAndZorHomeArePutBackWhicheverWayTheyEnd) {
       ASSERT_TRUE(home.has_value());
       EXPECT_EQ(platform::file_kind(*home), platform::FileKind::Missing) << *home;
       EXPECT_EQ(platform::env_get("ZOR_HOME"), "before");
-      EXPECT_EQ(platform::read_file(kept), "survives");
+      EXPECT_EQ(file_bytes(kept), "survives");
     }
   }
 }

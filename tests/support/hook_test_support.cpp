@@ -11,6 +11,7 @@
 #include "platform/path.h"
 #include "platform/system.h"
 #include "runner/abnormal_end.h"
+#include "tests/support/read_back.h"
 
 namespace ssap::testing {
 
@@ -55,7 +56,7 @@ std::optional<std::string> DoubleReport::file(std::string_view relative) const {
 }
 
 DoubleReport read_report(const std::string& path) {
-  const std::optional<std::string> text = platform::read_file(path);
+  const std::optional<std::string> text = file_bytes(path);
   if (!text) throw std::runtime_error("the double wrote no report at " + path);
   return DoubleReport{hook_double::parse_report(*text)};
 }

@@ -13,6 +13,7 @@
 #include "runner/reports/run_report.h"
 #include "tests/runner/reports/report_driver.h"
 #include "tests/support/platform/handle_census.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ssap::testing {
@@ -41,7 +42,7 @@ class SpyReporter final : public Reporter {
   void scenario_result(const CompletedScenario& result, const RunTally& tally) override {
     std::string call = "result " + std::string(result.descriptor->name) + " counted=" +
                        std::to_string(tally.passed + tally.failed + tally.ignored);
-    if (!log_path_.empty()) call += " log=" + platform::read_file(log_path_).value_or("<missing>");
+    if (!log_path_.empty()) call += " log=" + file_bytes(log_path_).value_or("<missing>");
     calls.push_back(call);
   }
   void run_finish(const RunTally& tally) override {
@@ -125,14 +126,14 @@ TEST(RunReport, LogLinesNameTheResultAndTheTime) {
   StringOutput output;
   PrettyReporter pretty(output, {.concurrent = true, .show_output = true, .time_options = TimeOptions{}});
   RunReport report(pretty, options);
-  EXPECT_EQ(platform::read_file(path), "") << "the log is begun anew when the run starts";
+  EXPECT_EQ(file_bytes(path), "") << "the log is begun anew when the run starts";
   report.handle(finished(FOUR[0], ScenarioOutcome::passed(), {}, milliseconds(12)));
   report.handle(finished(FOUR[1], ScenarioOutcome::failed(), "boom\n", std::chrono::microseconds(1500)));
   report.handle(finished(FOUR[2], ScenarioOutcome::failed_with_reason("did not fail as expected")));
   report.handle(finished(FOUR[3], ScenarioOutcome::time_limit_failed(), {}, std::chrono::seconds(2)));
   report.handle(finished(noted, ScenarioOutcome::ignored()));
   report.handle(finished(unnoted, ScenarioOutcome::ignored()));
-  EXPECT_EQ(platform::read_file(path),
+  EXPECT_EQ(file_bytes(path),
             "ok coexists_with_orrelum_reorientation_on_clear <0.012s>\n"
             "failed emits_auto_pick_on_clean_startup <0.002s>\n"
             "failed: did not fail as expected rejects_mendrel_wrapper_agent_type\n"
@@ -167,7 +168,7 @@ TEST(LogFile, PathIsUtf8OnEverySystem) {
     LogFile log(path);
     log.write_line("ok caf\xC3\xA9");
   }
-  EXPECT_EQ(platform::read_file(path), "ok caf\xC3\xA9\n");
+  EXPECT_EQ(file_bytes(path), "ok caf\xC3\xA9\n");
   EXPECT_EQ(platform::file_kind(path), platform::FileKind::File);
 }
 
@@ -216,7 +217,7 @@ TEST(Listing, ListsTheSelectionInStoredOrderWithLogLinesAndCounts) {
                                                  "discovered marked_ignored test ignore",
                                                  "discovered emits_auto_pick_on_clean_startup test",
                                                  "discovery_finish tests=3 benchmarks=0 ignored=1"}));
-  EXPECT_EQ(platform::read_file(*options.log_file),
+  EXPECT_EQ(file_bytes(*options.log_file),
             "test coexists_with_orrelum_reorientation_on_clear\n"
             "test marked_ignored\n"
             "test emits_auto_pick_on_clean_startup\n");

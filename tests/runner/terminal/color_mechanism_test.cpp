@@ -97,14 +97,17 @@ class ChooseColorMechanism : public ::testing::Test {
     term_.remove();
   }
 
-  // Stores a description under the hex layout ("73/ssap-...").
-  void install(const std::string& name, std::map<std::size_t, std::string> strings) {
+  // Stores a description under the hex layout ("73/ssap-..."), followed by
+  // zero bytes up to `file_size` when that is larger.
+  void install(const std::string& name, std::map<std::size_t, std::string> strings, std::size_t file_size = 0) {
     const std::string directory = platform::join_path(scratch_.file("terminfo"), "73");
     platform::create_dirs(directory);
     EntrySource source;
     source.names = name + "|terminal for tests";
     source.strings = std::move(strings);
-    platform::write_file(platform::join_path(directory, name), compile_entry(source));
+    std::string bytes = compile_entry(source);
+    if (bytes.size() < file_size) bytes.resize(file_size, '\0');
+    platform::write_file(platform::join_path(directory, name), bytes);
   }
 
   ScratchDir scratch_;
@@ -143,6 +146,26 @@ TEST_F(ChooseColorMechanism, MinttyUsesTheDescriptionFoundElseAnsi) {
     ASSERT_TRUE(std::holds_alternative<EscapeColors>(mechanism)) << c.term;
     EXPECT_EQ(std::get<EscapeColors>(mechanism).sequence(Color::Yellow), c.sequences->yellow) << c.term;
     EXPECT_EQ(std::get<EscapeColors>(mechanism).reset, c.sequences->reset) << c.term;
+  }
+}
+
+// No compiled description is larger than 32 KiB: a larger file is not read
+// whole, and counts as no description at all.
+TEST_F(ChooseColorMechanism, AFileLargerThanAnyDescriptionIsNoDescription) {
+  const std::map<std::size_t, std::string> colours{
+      {TERMINFO_SGR0, "</>"}, {TERMINFO_SETAF, "<%p1%d>"}, {TERMINFO_SETAB, "[%p1%d]"}};
+  install("ssap-largest", colours, 32 * 1024);
+  install("ssap-too-large", colours, 32 * 1024 + 1);
+  msyscon_.set("mintty.exe");
+  const struct {
+    const char* term;
+    std::string yellow;
+  } cases[] = {{"ssap-largest", "<3>"}, {"ssap-too-large", "\x1b[33m"}};
+  for (const auto& c : cases) {
+    term_.set(c.term);
+    const ColorMechanism mechanism = choose_color_mechanism();
+    ASSERT_TRUE(std::holds_alternative<EscapeColors>(mechanism)) << c.term;
+    EXPECT_EQ(std::get<EscapeColors>(mechanism).sequence(Color::Yellow), c.yellow) << c.term;
   }
 }
 

@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platform/fs.h"
-#include "platform/fs.h"
 #include "runner/terminal/color_mechanism.h"
 #include "runner/terminal/terminfo.h"
 #include "runner/terminal/terminfo_expand.h"
 #include "runner/terminal/terminfo_search.h"
 #include "tests/runner/terminal/compiled_entry.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ssap::testing {
@@ -202,7 +202,7 @@ std::vector<std::string> tput_outputs(const ScratchDir& scratch, const std::stri
   script += " } > '" + out + "'";
   const std::string command = "TERMINFO='" + directory + "' TERM='" + term + "' sh -c \"" + script + "\"";
   EXPECT_EQ(std::system(command.c_str()), 0) << command;
-  const std::string bytes = platform::read_file(out).value_or("");
+  const std::string bytes = file_bytes(out).value_or("");
   std::vector<std::string> outputs;
   std::size_t start = 0;
   for (std::size_t end = bytes.find('\x1e'); end != std::string::npos; end = bytes.find('\x1e', start)) {
@@ -248,7 +248,7 @@ TEST(TerminfoAgainstTput, SystemEntriesGiveTheSameColourSequences) {
     std::optional<std::string> bytes;
     std::string found;
     for (const std::string& path : terminfo_candidates(term, TerminfoSearchEnv{})) {
-      if ((bytes = platform::read_file(path))) {
+      if ((bytes = file_bytes(path))) {
         found = database_of(path);
         break;
       }
@@ -311,8 +311,8 @@ TEST(TerminfoAgainstTput, CompiledEntriesExpandAlike) {
 
   for (const auto& [name, setaf] : setafs) {
     const std::vector<std::string> candidates = terminfo_candidates(name, TerminfoSearchEnv{database, {}, {}});
-    std::optional<std::string> bytes = platform::read_file(candidates[0]);
-    if (!bytes) bytes = platform::read_file(candidates[1]);
+    std::optional<std::string> bytes = file_bytes(candidates[0]);
+    if (!bytes) bytes = file_bytes(candidates[1]);
     ASSERT_TRUE(bytes) << name;
     const std::optional<TerminfoEntry> entry = parse_terminfo(*bytes);
     ASSERT_TRUE(entry) << name;
