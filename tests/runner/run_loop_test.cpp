@@ -105,7 +105,7 @@ TEST_F(RunLoop, AWorkerGetsTheStackTheVariableAsksForButNeverLessThanTheFloor) {
 
   stack.set("1");
   run_scenarios(options, registry.registry(), log.sink(), loop_settings(options));
-  EXPECT_GE(g_stack_size, MIN_WORKER_STACK_SIZE);
+  EXPECT_GE(g_stack_size, 128u * 1024);  // the floor the README promises
   EXPECT_LT(g_stack_size, DEFAULT_WORKER_STACK_SIZE);
 }
 
@@ -160,6 +160,12 @@ TEST_F(RunLoop, AScenarioPastItsDeadlineIsReportedLongRunningOnce) {
   const auto finish_line = std::find(log.lines.begin(), log.lines.end(), "finish stalls Passed");
   EXPECT_EQ(std::count(log.lines.begin(), log.lines.end(), "long stalls"), 1);
   EXPECT_LT(long_line, finish_line);
+}
+
+// The README promises the notice after 60 seconds; a run's settings keep it.
+TEST_F(RunLoop, TheLongRunningNoticeComesAfterSixtySecondsByDefault) {
+  EXPECT_EQ(LoopSettings{}.long_running_after, 60s);
+  EXPECT_EQ(loop_settings(RunOptions{}).long_running_after, 60s);
 }
 
 TEST_F(RunLoop, NoLongRunningNoticeBeforeTheDeadlineNorWithOneWorker) {

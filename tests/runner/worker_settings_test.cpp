@@ -54,21 +54,22 @@ TEST(WorkerSettings, WithoutTheVariableTheProcessorsCount) {
 
 TEST(WorkerSettings, StackSizeFromTheVariableAtLeastTheFloorElseTwoMebibytes) {
   constexpr std::size_t DEFAULT = 2u * 1024 * 1024;
+  constexpr std::size_t FLOOR = 128u * 1024;  // the README promises it
   ScopedEnv stack("SCENARIO_MIN_STACK");
   stack.remove();
   EXPECT_EQ(worker_stack_size(), DEFAULT);
-  const std::string floor = std::to_string(MIN_WORKER_STACK_SIZE);
-  const std::string below_floor = std::to_string(MIN_WORKER_STACK_SIZE - 1);
-  const std::string above_floor = std::to_string(MIN_WORKER_STACK_SIZE + 1);
+  const std::string floor = std::to_string(FLOOR);
+  const std::string below_floor = std::to_string(FLOOR - 1);
+  const std::string above_floor = std::to_string(FLOOR + 1);
   const std::pair<const char*, std::size_t> cases[] = {
       {"8388608", 8388608},
       {"+8388608", 8388608},
       {"0008388608", 8388608},
-      {"0", MIN_WORKER_STACK_SIZE},
-      {"1", MIN_WORKER_STACK_SIZE},
-      {below_floor.c_str(), MIN_WORKER_STACK_SIZE},
-      {floor.c_str(), MIN_WORKER_STACK_SIZE},
-      {above_floor.c_str(), MIN_WORKER_STACK_SIZE + 1},
+      {"0", FLOOR},
+      {"1", FLOOR},
+      {below_floor.c_str(), FLOOR},
+      {floor.c_str(), FLOOR},
+      {above_floor.c_str(), FLOOR + 1},
       {"18446744073709551615", std::numeric_limits<std::size_t>::max()},
       {"lots", DEFAULT},
       {"", DEFAULT},
