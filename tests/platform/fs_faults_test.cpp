@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 
 #include "platform/fs.h"
+#include "platform/os_error.h"
 #include "platform/path.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/fault_injection.h"
@@ -43,6 +45,22 @@ TEST(FsFaults, AFileIsReadThroughADescriptorClosedOnExec) {
   ASSERT_TRUE(fault_injection::ran_before());
   ASSERT_NE(probe.flags, -1);
   EXPECT_NE(probe.flags & FD_CLOEXEC, 0);
+}
+
+// A close is where a network file system may first tell that a write was
+// lost: a file whose close fails is not written.
+TEST(FsFaults, AFileWhoseCloseFailsIsNotWritten) {
+  const ScratchDir scratch;
+  const std::string path = scratch.file("written");
+  const fault_injection::ScopedFault fault("close", 1, EIO);
+  try {
+    platform::write_file(path, "bytes");
+    ADD_FAILURE() << "a failed close was not reported";
+  } catch (const platform::OsError& error) {
+    EXPECT_EQ(error.code(), EIO);
+    EXPECT_EQ(std::string(error.what()).rfind("close " + path + ": ", 0), 0u) << error.what();
+  }
+  EXPECT_TRUE(fault.fired());
 }
 
 struct Swap {
