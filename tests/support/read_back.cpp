@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <system_error>
 #include <thread>
@@ -37,9 +40,52 @@ std::vector<std::string> entries_of(const std::string& dir) {
   return names;
 }
 
+namespace {
+
+// Far longer than any run of a test takes, even under Wine or a sanitizer.
+constexpr std::chrono::seconds RUN_BOUND{120};
+
+// Ends `child` unless the run is over within RUN_BOUND, so that a program
+// that hangs fails its test with a message instead of hanging it.
+class Watchdog {
+ public:
+  explicit Watchdog(platform::ChildProcess& child)
+      : thread_([this, &child] {
+          std::unique_lock<std::mutex> lock(mutex_);
+          if (!over_.wait_for(lock, RUN_BOUND, [this] { return done_; })) {
+            fired_ = true;
+            child.kill();
+          }
+        }) {}
+  Watchdog(const Watchdog&) = delete;
+  Watchdog& operator=(const Watchdog&) = delete;
+  ~Watchdog() { stop(); }
+
+  // Whether it had to end the child.
+  bool stop() {
+    {
+      const std::lock_guard<std::mutex> guard(mutex_);
+      done_ = true;
+    }
+    over_.notify_all();
+    if (thread_.joinable()) thread_.join();
+    return fired_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable over_;
+  bool done_ = false;
+  bool fired_ = false;
+  std::thread thread_;
+};
+
+}  // namespace
+
 ChildRun run_child(platform::ChildCommand command, ChildStdout stdout_mode, const std::function<void()>& meanwhile) {
   command.stdio = platform::ChildStdio::Piped;
   platform::ChildProcess child = platform::ChildProcess::start(command);
+  Watchdog watchdog(child);
   platform::PipeEnd in = child.take_stdin();
   ChildRun run;
   std::jthread err_reader([&run, pipe = child.take_stderr()]() mutable { run.err = pipe_bytes(pipe); });
@@ -50,6 +96,10 @@ ChildRun run_child(platform::ChildCommand command, ChildStdout stdout_mode, cons
   if (stdout_mode == ChildStdout::Read) run.out = pipe_bytes(out);
   err_reader.join();
   run.status = child.wait();
+  if (watchdog.stop()) {
+    run.err += "\n(ended by the test: " + command.program + " still ran after " + std::to_string(RUN_BOUND.count()) +
+               " seconds)\n";
+  }
   return run;
 }
 

@@ -35,7 +35,8 @@ enum class ChildStdout { Read, ClosedBeforeInput };
 // own, so that neither pipe fills while this one reads stdout; the child's
 // input is closed (stdout first when it is ClosedBeforeInput, which then
 // reads nothing), `meanwhile` runs if given, stdout is read to its end and
-// the child waited for.
+// the child waited for. A child still running after two minutes is ended,
+// and `err` then ends with a line that says so.
 ChildRun run_child(platform::ChildCommand command, ChildStdout stdout_mode = ChildStdout::Read,
                    const std::function<void()>& meanwhile = {});
 
