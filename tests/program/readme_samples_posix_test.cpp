@@ -81,10 +81,15 @@ std::set<std::string> fault_table_messages(const std::string& markdown) {
 }
 
 // What differs from run to run: thread ids, the run's time and the random
-// part of a sandbox home's name.
+// part of a sandbox home's name; and from compiler to compiler, the column
+// of a failed check: g++ gives the one the README shows, clang++ the start
+// of the check's call.
 std::string normalised(const std::string& text) {
   std::string result = std::regex_replace(text, std::regex(R"(thread '([^']*)' \([0-9]+\))"), "thread '$1' (ID)");
   result = std::regex_replace(result, std::regex(R"(finished in [0-9]+\.[0-9]+s)"), "finished in Ns");
+  if (!COLUMNS_AS_SHOWN) {
+    result = std::regex_replace(result, std::regex(R"((failed at [^\n]*:[0-9]+):[0-9]+:)"), "$1:COL:");
+  }
   return std::regex_replace(result, std::regex(R"(\.tmp[A-Za-z0-9]{6})"), ".tmpXXXXXX");
 }
 
