@@ -1,8 +1,8 @@
 // The system's half of ChildProcess (subprocess_posix.cpp,
 // subprocess_win32.cpp): pipes, starting one child, waiting for, ending and
-// letting go of it. subprocess.cpp holds what is the same on
-// every system: the checks of a command, the child's environment, the pipe
-// set-up and the bookkeeping of waits.
+// letting go of it. subprocess.cpp holds what is the same on every system:
+// the checks of a command, the child's environment, the pipe set-up and the
+// bookkeeping of waits.
 #pragma once
 
 #include <cstdint>
