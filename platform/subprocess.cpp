@@ -69,40 +69,33 @@ ChildProcess ChildProcess::start(const ChildCommand& command) {
     err = std::move(err_pipe.read);
   }
   const native_child::Started started = native_child::spawn(command, std::move(environment), child);
-  return ChildProcess(started.process, started.id, std::move(in), std::move(out), std::move(err));
+  return ChildProcess(started.process, started.id, started.leads_group, std::move(in), std::move(out), std::move(err));
 }
 
-// A child that was never waited for is reaped by the system once this
-// process ends.
-ChildProcess::~ChildProcess() { native_child::release(process_); }
+// Reaping a child that wait() saw end cannot block. One never waited for is
+// left as it is, to the system once this process ends.
+ChildProcess::~ChildProcess() { native_child::release(process_, exit_code_.has_value()); }
 
 std::uint32_t ChildProcess::wait() {
   {
     const std::lock_guard<std::mutex> guard(exit_lock_);
     if (exit_code_) return *exit_code_;
   }
-  // Outside the lock, so that kill() can end the child meanwhile; the child
-  // stays unreaped, so its id cannot name another process yet.
-  try {
-    native_child::wait_for_end(process_);
-  } catch (const OsError&) {
-    // Another thread's wait reaped it first (POSIX: no such child any more);
-    // that wait holds the lock until the exit code is kept.
-    const std::lock_guard<std::mutex> guard(exit_lock_);
-    if (exit_code_) return *exit_code_;
-    throw;
-  }
+  // Outside the lock, so that kill() can end the child meanwhile. Nothing
+  // reaps the child before this object goes, so every thread that waits
+  // sees it end.
+  const std::uint32_t code = native_child::wait_for_end(process_);
   const std::lock_guard<std::mutex> guard(exit_lock_);
-  // Another thread's wait may have reaped it meanwhile.
-  if (!exit_code_) exit_code_ = native_child::reap(process_);
-  return *exit_code_;
+  exit_code_ = code;
+  return code;
 }
 
 bool ChildProcess::kill() noexcept {
   const std::lock_guard<std::mutex> guard(exit_lock_);
-  // Once reaped, the id may already name another process.
-  if (exit_code_) return false;
-  return native_child::terminate(process_);
+  // A lone child that has ended leaves nothing to end; a group may still
+  // hold what the child started.
+  if (exit_code_ && !leads_group_) return false;
+  return native_child::terminate(process_, leads_group_);
 }
 
 }  // namespace platform

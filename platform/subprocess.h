@@ -68,7 +68,11 @@ enum class ChildLifetime {
   // Windows: the child, and every process it starts, is in a job object
   // that ends them all when this process ends, even when it is ended from
   // outside. POSIX has no such tie; a process that must not leave such a
-  // child behind ends it itself, as on an interruption.
+  // child behind ends it itself with kill(), as on an interruption. A POSIX
+  // child on pipes leads a process group of its own, which every process it
+  // starts joins unless it leaves it, and kill() ends that whole group. One
+  // that shares this process's standard streams stays in this process's
+  // group, where the terminal lets it read and its interrupt reaches it.
   TiedToThisProcess
 };
 
@@ -98,8 +102,8 @@ class ChildProcess {
   ChildProcess& operator=(ChildProcess&&) = delete;
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
-  // Closes the pipe ends still held; the child is neither waited for nor
-  // killed.
+  // Closes the pipe ends still held and reaps a child that wait() saw end;
+  // the child is neither waited for nor killed.
   ~ChildProcess();
 
   // This process's ends of the child's pipes; each can be taken once, and
@@ -114,25 +118,30 @@ class ChildProcess {
   std::uint32_t wait();
 
   // Ends the child at once (POSIX: SIGKILL; Windows: exit code 1), unless
-  // wait() has seen it end already. Safe while another thread waits: the
-  // child's id stays its own until wait() has taken its exit code, so
-  // nothing else is ever hit. Answers whether the signal (Windows: the
-  // termination) was sent.
+  // wait() has seen it end already. A POSIX child that leads a process group
+  // of its own (see ChildLifetime) has the signal sent to its whole group,
+  // also once it has ended: what it started may still run there. Safe at
+  // any time, also while another thread waits: the child stays unreaped
+  // until this object goes, so its id, and its group's, name nothing else.
+  // Answers whether the signal (Windows: the termination) was sent.
   bool kill() noexcept;
 
   std::uint32_t id() const noexcept { return id_; }
 
  private:
-  ChildProcess(std::intptr_t process, std::uint32_t id, PipeEnd in, PipeEnd out, PipeEnd err) noexcept
+  ChildProcess(std::intptr_t process, std::uint32_t id, bool leads_group, PipeEnd in, PipeEnd out,
+               PipeEnd err) noexcept
       : process_(process),
         id_(id),
+        leads_group_(leads_group),
         stdin_(std::move(in)),
         stdout_(std::move(out)),
         stderr_(std::move(err)) {}
 
   const std::intptr_t process_;  // pid on POSIX, process handle on Windows
   const std::uint32_t id_;
-  // Guards exit_code_ and, on POSIX, the reaping that frees the child's id.
+  const bool leads_group_;  // POSIX: kill() ends the child's whole process group
+  // Guards exit_code_, which wait() sets once it has seen the child end.
   std::mutex exit_lock_;
   std::optional<std::uint32_t> exit_code_;
   PipeEnd stdin_;

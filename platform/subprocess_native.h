@@ -1,8 +1,8 @@
 // The system's half of ChildProcess (subprocess_posix.cpp,
-// subprocess_win32.cpp): pipes, starting one child, waiting for, reaping,
-// ending and letting go of it. subprocess.cpp holds what is the same on
-// every system: the checks of a command, the child's environment, the pipe
-// set-up and the bookkeeping of waits.
+// subprocess_win32.cpp): pipes, starting one child, waiting for, ending and
+// letting go of it. subprocess.cpp holds what is the same on every system:
+// the checks of a command, the child's environment, the pipe set-up and the
+// bookkeeping of waits.
 #pragma once
 
 #include <cstdint>
@@ -43,6 +43,7 @@ struct ChildEnds {
 struct Started {
   std::intptr_t process;  // pid on POSIX, process handle on Windows
   std::uint32_t id;
+  bool leads_group;  // POSIX: the child leads a process group of its own
 };
 
 // Starts `command` with `environment` ("NAME=value" entries, exactly as the
@@ -55,18 +56,18 @@ Started spawn(const ChildCommand& command, std::vector<std::string> environment,
 // that widen_exact turns back).
 std::vector<std::string> current_environment();
 
-// Waits without a time limit until the child has ended, leaving it
-// unreaped: its id stays its own. Throws OsError.
-void wait_for_end(std::intptr_t process);
+// Waits without a time limit until the child has ended and returns its exit
+// code (POSIX: 128 + N for signal N), leaving it unreaped: its id, and that
+// of the group it leads, stay its own until release. Throws OsError.
+std::uint32_t wait_for_end(std::intptr_t process);
 
-// The ended child's exit code (POSIX: 128 + N for signal N); from then on
-// its id may pass to another process. Throws OsError.
-std::uint32_t reap(std::intptr_t process);
+// Ends the child at once, and with `group` every process still in the group
+// that it leads; false when the system refused.
+bool terminate(std::intptr_t process, bool group) noexcept;
 
-// Ends the child at once; false when the system refused.
-bool terminate(std::intptr_t process) noexcept;
-
-// Gives up this process's handle of the child (nothing to do on POSIX).
-void release(std::intptr_t process) noexcept;
+// Lets go of the child without waiting: closes this process's handle of it
+// (Windows), or reaps it when it has `ended` (POSIX), from when on its id
+// may pass to another process.
+void release(std::intptr_t process, bool ended) noexcept;
 
 }  // namespace platform::native_child

@@ -109,7 +109,8 @@ class FileActions {
 
 class SpawnAttributes {
  public:
-  SpawnAttributes() {
+  // `own_group`: the child leads a new process group, named by its own id.
+  explicit SpawnAttributes(bool own_group) {
     if (const int rc = ::posix_spawnattr_init(&attributes_); rc != 0) {
       throw OsError("posix_spawnattr_init", rc);
     }
@@ -126,7 +127,12 @@ class SpawnAttributes {
     ::sigaddset(&defaults, SIGCHLD);
     ::posix_spawnattr_setsigmask(&attributes_, &none);
     ::posix_spawnattr_setsigdefault(&attributes_, &defaults);
-    ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    int flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+    if (own_group) {
+      ::posix_spawnattr_setpgroup(&attributes_, 0);
+      flags |= POSIX_SPAWN_SETPGROUP;
+    }
+    ::posix_spawnattr_setflags(&attributes_, static_cast<short>(flags));
   }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
@@ -180,7 +186,12 @@ Started spawn(const ChildCommand& command, std::vector<std::string> environment,
     actions.dup_onto(ends.err, 2);
   }
   actions.close_from(3);
-  SpawnAttributes attributes;
+  // A tied child on pipes leads a group of its own, so that kill() reaches
+  // what it starts; one on this process's own streams stays in the
+  // terminal's sight (see ChildLifetime).
+  const bool own_group =
+      command.lifetime == ChildLifetime::TiedToThisProcess && command.stdio == ChildStdio::Piped;
+  SpawnAttributes attributes(own_group);
 
   // posix_spawn takes the path as execve does, relative to the current
   // directory; posix_spawnp searches PATH for a name without a slash.
@@ -191,28 +202,32 @@ Started spawn(const ChildCommand& command, std::vector<std::string> environment,
   const int rc =
       spawn_call(&pid, command.program.c_str(), actions.get(), attributes.get(), argv.data(), envp.data());
   if (rc != 0) throw OsError(std::string(call) + "(" + command.program + ")", rc);
-  return {pid, static_cast<std::uint32_t>(pid)};
+  return {pid, static_cast<std::uint32_t>(pid), own_group};
 }
 
-void wait_for_end(std::intptr_t process) {
+// While the child is an unreaped zombie, neither its id nor that of the
+// group it leads can pass to another process.
+std::uint32_t wait_for_end(std::intptr_t process) {
   siginfo_t info{};
   while (::waitid(P_PID, static_cast<id_t>(process), &info, WEXITED | WNOWAIT) != 0) {
     if (errno != EINTR) throw OsError("waitid", errno);
   }
+  const auto status = static_cast<std::uint32_t>(info.si_status);
+  // The exit status as a parent's wait reports it: its low eight bits.
+  if (info.si_code == CLD_EXITED) return status & 0xFFu;
+  return 128u + status;
 }
 
-std::uint32_t reap(std::intptr_t process) {
+bool terminate(std::intptr_t process, bool group) noexcept {
+  const auto pid = static_cast<pid_t>(process);
+  return ::kill(group ? -pid : pid, SIGKILL) == 0;
+}
+
+void release(std::intptr_t process, bool ended) noexcept {
+  if (!ended) return;
   int status = 0;
-  while (::waitpid(static_cast<pid_t>(process), &status, 0) < 0) {
-    if (errno != EINTR) throw OsError("waitpid", errno);
-  }
-  if (WIFSIGNALED(status)) return 128u + static_cast<std::uint32_t>(WTERMSIG(status));
-  return static_cast<std::uint32_t>(WEXITSTATUS(status));
+  ::waitpid(static_cast<pid_t>(process), &status, WNOHANG);
 }
-
-bool terminate(std::intptr_t process) noexcept { return ::kill(static_cast<pid_t>(process), SIGKILL) == 0; }
-
-void release(std::intptr_t) noexcept {}
 
 }  // namespace native_child
 

@@ -263,22 +263,20 @@ Started spawn(const ChildCommand& command, std::vector<std::string> environment,
       throw;
     }
   }
-  return {reinterpret_cast<std::intptr_t>(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId)};
+  return {reinterpret_cast<std::intptr_t>(info.hProcess), static_cast<std::uint32_t>(info.dwProcessId), false};
 }
 
-void wait_for_end(std::intptr_t process) {
+// The handle keeps the child's id its own until release.
+std::uint32_t wait_for_end(std::intptr_t process) {
   if (::WaitForSingleObject(handle_of(process), INFINITE) == WAIT_FAILED) throw last_error("WaitForSingleObject");
-}
-
-std::uint32_t reap(std::intptr_t process) {
   DWORD code = 0;
   if (!::GetExitCodeProcess(handle_of(process), &code)) throw last_error("GetExitCodeProcess");
   return code;
 }
 
-bool terminate(std::intptr_t process) noexcept { return ::TerminateProcess(handle_of(process), 1) != 0; }
+bool terminate(std::intptr_t process, bool) noexcept { return ::TerminateProcess(handle_of(process), 1) != 0; }
 
-void release(std::intptr_t process) noexcept { ::CloseHandle(handle_of(process)); }
+void release(std::intptr_t process, bool) noexcept { ::CloseHandle(handle_of(process)); }
 
 }  // namespace native_child
 

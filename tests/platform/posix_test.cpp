@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/environment.h"
@@ -10,6 +13,8 @@
 #include "platform/subprocess.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
+#include "tests/support/platform/process_probe.h"
+#include "tests/support/read_back.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/scratch_dir.h"
 
@@ -93,6 +98,39 @@ TEST(PlatformPosix, TheDoublesReportShowsWhatACarelessParentLeftIt) {
   ASSERT_EQ(seen.inherited.size(), 1u);
   EXPECT_TRUE(seen.inherited.front().ends_with("/bait")) << seen.inherited.front();
   EXPECT_EQ(seen.ignored_signals, (std::vector<std::string>{"SIGCHLD", "SIGPIPE"}));
+}
+
+// A shell on pipes and tied to this process leads a process group of its
+// own, which kill() ends whole: the background child that the shell started
+// (and named first thing) goes too, whether the shell still runs or wait()
+// has seen it end while its child kept the output open.
+TEST(PlatformPosix, KillingATiedChildEndsWhatItStartedAlsoOnceItHasEnded) {
+  struct Case {
+    const char* what;
+    const char* script;
+    std::optional<std::uint32_t> ended_with;  // when the shell ends by itself before kill()
+  };
+  for (const Case& c : {Case{"running", "sleep 1000 & echo $!; wait", std::nullopt},
+                        Case{"ended", "sleep 1000 & echo $!; exit 3", 3u}}) {
+    SCOPED_TRACE(c.what);
+    platform::ChildProcess shell =
+        platform::ChildProcess::start({"/bin/sh", {"-c", c.script}, {}, platform::ChildStdio::Piped,
+                                       platform::ProgramLookup::Path, platform::ChildLifetime::TiedToThisProcess});
+    shell.take_stdin().close();
+    platform::PipeEnd out = shell.take_stdout();
+    const auto child = static_cast<std::uint32_t>(std::stoul(ssap::testing::line_from(out)));
+    if (c.ended_with) {
+      EXPECT_EQ(shell.wait(), *c.ended_with);
+    }
+    ASSERT_TRUE(platform::process_is_running(child)) << "the probe does not see the shell's child";
+
+    EXPECT_TRUE(shell.kill());
+    EXPECT_EQ(shell.wait(), c.ended_with.value_or(128u + SIGKILL));
+    if (!platform::process_ends(child)) {
+      ADD_FAILURE() << "the shell's child still runs";
+      ::kill(static_cast<pid_t>(child), SIGKILL);
+    }
+  }
 }
 
 }  // namespace

@@ -15,8 +15,8 @@
 namespace ssap::testing {
 namespace {
 
-// Once a child has been reaped its id may belong to another process: kill()
-// must not even try to signal it. A child still running is signalled, which
+// A lone child that wait() has seen end leaves nothing to end: kill() must
+// not even try to signal it. A child still running is signalled, which
 // shows that the library sees the call.
 TEST(ChildProcessFaults, AReapedChildIsNeverSignalled) {
   platform::ChildProcess running = platform::ChildProcess::start(
@@ -34,7 +34,7 @@ TEST(ChildProcessFaults, AReapedChildIsNeverSignalled) {
   EXPECT_EQ(child.wait(), 3u);
   const fault_injection::ScopedFault any_signal("kill", 1, EPERM);
   EXPECT_FALSE(child.kill());
-  EXPECT_FALSE(any_signal.fired()) << "a reaped child was signalled";
+  EXPECT_FALSE(any_signal.fired()) << "an ended child was signalled";
 }
 
 // A write that a signal interrupts before it wrote anything is made again:

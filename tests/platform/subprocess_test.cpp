@@ -220,14 +220,14 @@ TEST(ChildProcess, AnArgumentOrVariableThatCannotBePassedIsRefusedByName) {
   }
 }
 
-// A child that has been waited for is never signalled again: its id may
-// already belong to another process.
+// A lone child that has been waited for is never signalled again: nothing
+// of it is left to end.
 TEST(ChildProcess, KillEndsARunningChildAndLeavesAReapedOneAlone) {
   platform::ChildProcess running = platform::ChildProcess::start(
       {hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "sleep 600000\n"}}, platform::ChildStdio::Piped});
   EXPECT_TRUE(running.kill());
   EXPECT_EQ(running.wait(), platform::executable_suffix() == ".exe" ? 1u : 137u);
-  EXPECT_FALSE(running.kill()) << "signalled after it was reaped";
+  EXPECT_FALSE(running.kill()) << "signalled after it ended";
 
   platform::ChildProcess ended = platform::ChildProcess::start(
       {hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "exit 3\n"}}, platform::ChildStdio::Piped});

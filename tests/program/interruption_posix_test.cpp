@@ -1,4 +1,4 @@
-// The whole program against a hook double that hangs, interrupted by the
+// The whole program against a hook tool that hangs, interrupted by the
 // signals with which a user or a supervisor stops a process: it ends by that
 // signal, and nothing it held outlives it.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <optional>
@@ -26,15 +27,20 @@
 namespace ssap::testing {
 namespace {
 
-// A run of the program whose tool, in the second scenario, reports, marks
-// that it has begun and then hangs; the first scenario's result is in the
-// log by then.
+// What the tool does in the second scenario, once it has marked that it
+// has begun: the hook double, having reported, hangs itself; a shell script
+// leaves a child of its own behind, which holds the tool's output open, and
+// ends.
+enum class Tool { HangingDouble, ShellLeavingAChild };
+
+// A run of the program whose tool hangs in the second scenario; the first
+// scenario's result is in the log by then.
 class HangingRun {
  public:
   // `parent_script`, when given, is what the hook double does as a careless
   // parent before it starts the program in its own place.
-  explicit HangingRun(const std::string& parent_script = "")
-      : program_(platform::ChildProcess::start(command(parent_script))) {
+  explicit HangingRun(Tool tool = Tool::HangingDouble, const std::string& parent_script = "")
+      : tool_(tool), program_(platform::ChildProcess::start(command(parent_script))) {
     program_.take_stdin().close();
     out_reader_ = std::thread([pipe = program_.take_stdout()]() mutable { pipe_bytes(pipe); });
     err_reader_ = std::thread([pipe = program_.take_stderr()]() mutable { pipe_bytes(pipe); });
@@ -48,9 +54,9 @@ class HangingRun {
       int status = 0;
       ::waitpid(pid(), &status, 0);
       try {
-        ::kill(static_cast<pid_t>(report().pid), SIGKILL);
+        ::kill(static_cast<pid_t>(hanging_process()), SIGKILL);
       } catch (const std::exception&) {
-        // The tool never got as far as its report.
+        // The tool never got as far as its mark.
       }
     }
     out_reader_.join();
@@ -62,6 +68,12 @@ class HangingRun {
   pid_t pid() const { return static_cast<pid_t>(program_.id()); }
   std::string log() const { return file_bytes(log_path_).value_or(""); }
   DoubleReport report() const { return read_report(marker("report")); }
+  // The process that hangs once the tool has begun to: the double itself,
+  // or the shell script's child. Throws when the tool never named it.
+  std::uint32_t hanging_process() const {
+    if (tool_ == Tool::HangingDouble) return report().pid;
+    return static_cast<std::uint32_t>(std::stoul(platform::read_file(marker("started")).value_or("")));
+  }
 
   // The signal that ended the program, or nothing when it ended otherwise.
   // Bounded only so that a program that never ends fails the test.
@@ -83,10 +95,20 @@ class HangingRun {
     return WTERMSIG(status);
   }
 
-  // Everything the run held is gone: its homes, and the tool's process.
+  // Everything the run held is gone: its homes, and the tool's processes.
   void expect_nothing_left() const {
     EXPECT_EQ(entries_of(temp_), std::vector<std::string>{});
-    EXPECT_FALSE(platform::process_is_running(report().pid)) << "the tool still runs";
+    if (tool_ == Tool::HangingDouble) {
+      EXPECT_FALSE(platform::process_is_running(report().pid)) << "the tool still runs";
+      return;
+    }
+    // Nothing waits for the tool's child: it gets the moments it takes to be
+    // gone once its output has closed.
+    const std::uint32_t child = hanging_process();
+    if (!platform::process_ends(child)) {
+      ADD_FAILURE() << "the tool's child still runs";
+      ::kill(static_cast<pid_t>(child), SIGKILL);
+    }
   }
 
  private:
@@ -101,6 +123,20 @@ class HangingRun {
                                             {runner_wrapper_variable(), std::nullopt},
                                             {"HOOK_DOUBLE_SCRIPT", tool_script},
                                             {"SCENARIO_THREADS", std::nullopt}};
+    if (tool_ == Tool::ShellLeavingAChild) {
+      // Run with the shell as its wrapper. The child's id appears whole, as
+      // the mark that the tool has begun.
+      const std::string shell_tool = marker("tool.sh");
+      platform::write_file(shell_tool,
+                           "if mkdir \"$SSAP_T_MARKS/first\" 2>/dev/null; then exit 0; fi\n"
+                           "sleep 1000 &\n"
+                           "echo $! >\"$SSAP_T_MARKS/child\"\n"
+                           "mv \"$SSAP_T_MARKS/child\" \"$SSAP_T_MARKS/started\"\n");
+      env = {{tool_location_variable(), shell_tool},
+             {runner_wrapper_variable(), "/bin/sh"},
+             {"SSAP_T_MARKS", scratch_.path()},
+             {"SCENARIO_THREADS", std::nullopt}};
+    }
     for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) env.push_back({variable, temp_});
     std::vector<std::string> arguments = {"--test-threads", "1", "--logfile", log_path_};
     std::string program = sibling_executable("session-start-auto-pick");
@@ -114,6 +150,7 @@ class HangingRun {
     return {program, arguments, env, platform::ChildStdio::Piped};
   }
 
+  const Tool tool_;
   const SandboxHome scratch_ = SandboxHome::create();
   const std::string temp_ = marker("temp");
   const std::string log_path_ = marker("log");
@@ -151,7 +188,7 @@ TEST(Runner, AStartWithInterruptionsBlockedOrIgnoredStillEndsByTheSignalsNotIgno
   ignore.sa_handler = SIG_IGN;
   struct sigaction before {};
   ASSERT_EQ(::sigaction(SIGINT, &ignore, &before), 0);
-  HangingRun run("block-signals\n");
+  HangingRun run(Tool::HangingDouble, "block-signals\n");
   ::sigaction(SIGINT, &before, nullptr);
   ASSERT_TRUE(run.tool_hangs()) << "the tool never began to hang";
 
@@ -163,6 +200,21 @@ TEST(Runner, AStartWithInterruptionsBlockedOrIgnoredStillEndsByTheSignalsNotIgno
   const DoubleReport tool = run.report();
   EXPECT_EQ(tool.blocked_signals, std::vector<std::string>{});
   EXPECT_EQ(tool.ignored_signals, std::vector<std::string>{"SIGINT"});
+}
+
+// The tool has ended while its child holds its output open, so that the
+// scenario still drains it: the interruption ends the child with the tool's
+// process group, and the scenario then gives back its home.
+TEST(Runner, AnInterruptionEndsWhatTheToolLeftRunning) {
+  for (const int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
+    SCOPED_TRACE(::strsignal(signal_number));
+    HangingRun run(Tool::ShellLeavingAChild);
+    ASSERT_TRUE(run.tool_hangs()) << "the tool never began to hang";
+    ASSERT_TRUE(platform::process_is_running(run.hanging_process())) << "the probe does not see the tool's child";
+    ASSERT_EQ(::kill(run.pid(), signal_number), 0);
+    EXPECT_EQ(run.ending_signal(), signal_number);
+    run.expect_nothing_left();
+  }
 }
 
 }  // namespace

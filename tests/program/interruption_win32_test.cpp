@@ -2,7 +2,6 @@
 // the job object that holds the hook tool ends it with the program.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,17 +17,6 @@
 
 namespace ssap::testing {
 namespace {
-
-// The job ends its processes as its last handle closes; the bound only keeps
-// a tool that is never ended from hanging the test.
-bool ends(std::uint32_t id) {
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (platform::process_is_running(id)) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
-}
 
 TEST(Runner, ARunnerEndedFromOutsideTakesItsHookToolWithIt) {
   const SandboxHome scratch = SandboxHome::create();
@@ -54,7 +42,8 @@ TEST(Runner, ARunnerEndedFromOutsideTakesItsHookToolWithIt) {
   EXPECT_TRUE(program.kill());
   program.wait();
   ASSERT_TRUE(tool_hangs) << "the tool never began to hang";
-  EXPECT_TRUE(ends(tool)) << "the tool still runs";
+  // The job ends its processes as its last handle closes.
+  EXPECT_TRUE(platform::process_ends(tool)) << "the tool still runs";
   // The output pipes close when the last process holding them, the tool's
   // own background process among them, has ended.
   out_reader.join();

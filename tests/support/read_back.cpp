@@ -30,6 +30,13 @@ std::string pipe_bytes(platform::PipeEnd& pipe) {
   return bytes;
 }
 
+std::string line_from(platform::PipeEnd& pipe) {
+  std::string line;
+  char byte = 0;
+  while (pipe.read_some({&byte, 1}) == 1 && byte != '\n') line += byte;
+  return line;
+}
+
 std::vector<std::string> entries_of(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code unreadable;

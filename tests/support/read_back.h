@@ -19,6 +19,10 @@ std::optional<std::string> file_bytes(const std::string& path);
 // Every byte up to the end of input on `pipe`.
 std::string pipe_bytes(platform::PipeEnd& pipe);
 
+// The bytes on `pipe` up to its first line feed, which is read but left
+// out, or up to the end of input.
+std::string line_from(platform::PipeEnd& pipe);
+
 // The names in the directory at `dir`, sorted; none when it cannot be read.
 std::vector<std::string> entries_of(const std::string& dir);
 
