@@ -21,7 +21,8 @@ constexpr std::size_t RECORD_MAX_BYTES = 64 * 1024;
 std::optional<LiveEntry> live_entry(const fs::path& directory) {
   std::error_code error;
   if (!fs::is_regular_file(directory / "ready", error)) return std::nullopt;
-  const std::optional<std::string> record = platform::read_file(platform::utf8_of(directory / "info.json"), RECORD_MAX_BYTES);
+  const std::optional<std::string> record =
+      platform::read_file(platform::utf8_of(directory / "info.json"), RECORD_MAX_BYTES);
   if (!record) return std::nullopt;
   try {
     const JsonValue info = JsonValue::parse(*record);

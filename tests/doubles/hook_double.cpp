@@ -144,7 +144,8 @@ int main(int argc, char** argv) {
     } else if (action.verb == "link-out") {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
     } else if (action.verb == "keep-file") {
-      report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument), KEPT_FILE_MAX_BYTES));
+      report.files.emplace_back(argument,
+                                platform::read_file(platform::join_path(home(), argument), KEPT_FILE_MAX_BYTES));
     } else if (action.verb == "hold-file") {
       held_files.emplace_back(argument);
     } else if (action.verb == "report") {

@@ -72,7 +72,7 @@ class HangingRun {
   // or the shell script's child. Throws when the tool never named it.
   std::uint32_t hanging_process() const {
     if (tool_ == Tool::HangingDouble) return report().pid;
-    return static_cast<std::uint32_t>(std::stoul(platform::read_file(marker("started")).value_or("")));
+    return static_cast<std::uint32_t>(std::stoul(file_bytes(marker("started")).value_or("")));
   }
 
   // The signal that ended the program, or nothing when it ended otherwise.
