@@ -68,8 +68,10 @@ class FileHandle {
 };
 
 // Writes every byte of `bytes` to `handle`, retrying partial and interrupted
-// writes: 0, or the system's error code (errno, GetLastError) of the write
-// that failed.
+// writes and waiting for room where a non-blocking pipe (POSIX: O_NONBLOCK;
+// Windows: PIPE_NOWAIT) is full: 0, or the system's error code (errno,
+// GetLastError) of the write that failed. A write that moves nothing without
+// saying it would block fails with EIO (ERROR_WRITE_FAULT).
 int write_every_byte(NativeHandle handle, std::string_view bytes) noexcept;
 
 // Whether `code` says that the reading end of a pipe has gone away.

@@ -1,3 +1,4 @@
+#include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,13 +14,35 @@ int FileHandle::close_reporting() noexcept {
   return ::close(release()) == 0 ? 0 : errno;
 }
 
+namespace {
+
+// Waits until `handle` takes bytes again, or has an error for the next write
+// to report: false when even the wait fails.
+bool wait_until_writable(NativeHandle handle) noexcept {
+  pollfd entry{handle, POLLOUT, 0};
+  for (;;) {
+    if (::poll(&entry, 1, -1) >= 0) return true;
+    if (errno != EINTR) return false;
+  }
+}
+
+}  // namespace
+
+// A parent may share a descriptor that it made non-blocking (O_NONBLOCK
+// belongs to the open file, not to this process): its "would block" only
+// means waiting, as a blocking descriptor would have.
 int write_every_byte(NativeHandle handle, std::string_view bytes) noexcept {
   while (!bytes.empty()) {
     const ssize_t written = ::write(handle, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      const int error = errno;
+      if (error == EINTR) continue;
+      if ((error == EAGAIN || error == EWOULDBLOCK) && wait_until_writable(handle)) continue;
+      return error;
     }
+    // Nothing written without an error is no way of saying "would block":
+    // another try would get no further.
+    if (written == 0) return EIO;
     bytes.remove_prefix(static_cast<std::size_t>(written));
   }
   return 0;

@@ -31,6 +31,22 @@ bool read_of_nothing_ends_input(HANDLE handle) {
          ::GetLastError() != ERROR_BROKEN_PIPE;
 }
 
+// Whether `handle` is a pipe that a parent put in PIPE_NOWAIT mode, where a
+// write takes what fits in the pipe, nothing at all when it is full.
+bool pipe_without_wait(HANDLE handle) noexcept {
+  DWORD state = 0;
+  return ::GetNamedPipeHandleStateW(handle, &state, nullptr, nullptr, nullptr, nullptr, 0) &&
+         (state & PIPE_NOWAIT) != 0;
+}
+
+// A write that reports success having moved nothing, on a handle that does
+// not say it would block that way, would get no further if tried again.
+constexpr int NOTHING_WRITTEN = ERROR_WRITE_FAULT;
+
+// Such a pipe has no event for room in it: the writer sleeps, longer while
+// the reader takes nothing, up to MAX_PAUSE_MS.
+constexpr DWORD MAX_PAUSE_MS = 16;
+
 int write_console(HANDLE handle, std::string_view text) {
   const std::wstring wide = widen(text);
   std::wstring_view rest(wide);
@@ -39,6 +55,7 @@ int write_console(HANDLE handle, std::string_view text) {
     if (piece < rest.size() && IS_HIGH_SURROGATE(rest[piece - 1])) --piece;
     DWORD written = 0;
     if (!::WriteConsoleW(handle, rest.data(), static_cast<DWORD>(piece), &written, nullptr)) return last_error();
+    if (written == 0) return NOTHING_WRITTEN;
     rest.remove_prefix(written);
   }
   return 0;
@@ -52,11 +69,19 @@ int FileHandle::close_reporting() noexcept {
 }
 
 int write_every_byte(NativeHandle handle, std::string_view bytes) noexcept {
+  DWORD pause_ms = 0;
   while (!bytes.empty()) {
     const auto piece = static_cast<DWORD>(std::min(bytes.size(), MAX_TRANSFER));
     DWORD written = 0;
     if (!::WriteFile(handle, bytes.data(), piece, &written, nullptr)) return last_error();
-    bytes.remove_prefix(written);
+    if (written > 0) {
+      bytes.remove_prefix(written);
+      pause_ms = 0;
+      continue;
+    }
+    if (!pipe_without_wait(handle)) return NOTHING_WRITTEN;
+    pause_ms = std::min(std::max<DWORD>(pause_ms * 2, 1), MAX_PAUSE_MS);
+    ::Sleep(pause_ms);
   }
   return 0;
 }

@@ -10,8 +10,9 @@
 
 namespace platform {
 
-// Writes all of `bytes`, retrying interrupted and partial writes. Pending
-// bytes of the C library's stream go first, so output keeps its order. A
+// Writes all of `bytes`, retrying interrupted and partial writes and waiting
+// while a stream that a parent left non-blocking is full. Pending bytes of
+// the C library's stream go first, so output keeps its order. A
 // Windows console takes the text as UTF-16; a process without that stream
 // at all loses the bytes, as a console program without a console does.
 // Throws OsError naming the call when the system refuses.

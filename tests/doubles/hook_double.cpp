@@ -27,6 +27,9 @@
 //   block-signals        block the interruption signals (SIGINT, SIGTERM,
 //                        SIGHUP, SIGQUIT)
 //   close-stream FD      close standard stream FD (0, 1 or 2)
+//   nonblocking FD       leave standard stream FD (1 or 2) taking only what
+//                        fits (POSIX: O_NONBLOCK; Windows: a pipe's
+//                        PIPE_NOWAIT), for the program to inherit
 //   set-env NAME=VALUE   set a variable of its own, which the program inherits
 //   chdir DIR            make DIR its working directory, which the program
 //                        inherits
@@ -160,6 +163,8 @@ int main(int argc, char** argv) {
       platform::block_interruption_signals();
     } else if (action.verb == "close-stream") {
       platform::close_standard_stream(std::stoi(argument));
+    } else if (action.verb == "nonblocking") {
+      platform::make_stream_nonblocking(std::stoi(argument));
     } else if (action.verb == "set-env") {
       const std::size_t equals = argument.find('=');
       if (equals == std::string::npos) {

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -131,6 +132,40 @@ TEST(PlatformPosix, KillingATiedChildEndsWhatItStartedAlsoOnceItHasEnded) {
       ::kill(static_cast<pid_t>(child), SIGKILL);
     }
   }
+}
+
+// A pipe end that something made non-blocking carries a child's input all
+// the same: more than the pipe holds waits for room instead of failing, and a
+// child that leaves without reading is still a reader gone, whether it left
+// before the pipe filled or while the write waited.
+TEST(PlatformPosix, ANonBlockingPipeToAChildTakesEveryByte) {
+  const ssap::testing::ScratchDir directory;
+  const std::string report = directory.file("report");
+  std::string bytes;
+  for (std::size_t i = 0; i < 1024 * 1024; ++i) bytes += static_cast<char>('!' + i % 89);
+  const auto nonblocking_input = [](platform::ChildProcess& child) {
+    platform::PipeEnd input = child.take_stdin();
+    const int flags = ::fcntl(input.native(), F_GETFL);
+    EXPECT_EQ(::fcntl(input.native(), F_SETFL, flags | O_NONBLOCK), 0);
+    return input;
+  };
+
+  platform::ChildProcess reader = platform::ChildProcess::start(
+      {ssap::testing::hook_double_path(),
+       {},
+       {{"HOOK_DOUBLE_SCRIPT", ssap::testing::script({"read-stdin", "report " + hook_double::escape(report)})}},
+       platform::ChildStdio::Piped});
+  platform::PipeEnd input = nonblocking_input(reader);
+  EXPECT_TRUE(input.write_all(bytes));
+  input.close();
+  ASSERT_EQ(reader.wait(), 0u);
+  EXPECT_TRUE(ssap::testing::read_report(report).stdin_bytes == bytes) << "the child's input differs";
+
+  platform::ChildProcess leaver = platform::ChildProcess::start(
+      {ssap::testing::hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "exit 3\n"}}, platform::ChildStdio::Piped});
+  platform::PipeEnd unread = nonblocking_input(leaver);
+  EXPECT_FALSE(unread.write_all(bytes));
+  EXPECT_EQ(leaver.wait(), 3u);
 }
 
 }  // namespace

@@ -88,6 +88,38 @@ TEST(FaultInjection, FailsASignalWithoutSendingIt) {
   EXPECT_EQ(::kill(::getpid(), 0), 0);
 }
 
+// The limit cuts writes to its descriptor short, down to nothing when it is
+// 0, and only as many of them as it was set for.
+TEST(FaultInjection, LimitsTheNextWritesToOneDescriptor) {
+  int limited[2];
+  int other[2];
+  ASSERT_EQ(::pipe(limited), 0);
+  ASSERT_EQ(::pipe(other), 0);
+  const std::string bytes = "twelve bytes";
+  {
+    const fault_injection::ScopedWriteLimit limit(limited[1], 5, 3);
+    EXPECT_EQ(::write(other[1], bytes.data(), bytes.size()), 12);
+    EXPECT_EQ(::write(limited[1], bytes.data(), bytes.size()), 5);
+    EXPECT_EQ(::write(limited[1], "abc", 3), 3);
+    EXPECT_EQ(::write(limited[1], bytes.data(), bytes.size()), 5);
+    EXPECT_EQ(::write(limited[1], bytes.data(), bytes.size()), 12);
+    EXPECT_EQ(limit.shortened(), 2u);
+  }
+  {
+    const fault_injection::ScopedWriteLimit limit(limited[1], 0, 1);
+    EXPECT_EQ(::write(limited[1], bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(::write(limited[1], "!", 1), 1);
+    EXPECT_EQ(limit.shortened(), 1u);
+  }
+  EXPECT_EQ(::write(limited[1], bytes.data(), bytes.size()), 12) << "the limit outlived its scope";
+  std::string moved(64, '\0');
+  const ssize_t got = ::read(limited[0], moved.data(), moved.size());
+  ASSERT_GE(got, 0);
+  moved.resize(static_cast<std::size_t>(got));
+  EXPECT_EQ(moved, "twelvabctwelvtwelve bytes!twelve bytes");
+  for (const int fd : {limited[0], limited[1], other[0], other[1]}) ::close(fd);
+}
+
 struct Sighting {
   std::string path;
   bool existed = false;

@@ -34,6 +34,11 @@ void block_interruption_signals();
 // next file opened can get its number (POSIX) or its handle value (Windows).
 void close_standard_stream(int fd);
 
+// Leaves standard stream `fd` (1 or 2) taking no more than fits: POSIX sets
+// O_NONBLOCK on the open file, which every process sharing it sees; Windows
+// puts a pipe in PIPE_NOWAIT mode. Throws OsError when the system refuses.
+void make_stream_nonblocking(int fd);
+
 // Runs `arguments` (the program first) in this process's place, with the
 // state this process is in: POSIX replaces the process; Windows, which cannot,
 // starts the program on this process's standard handles (none for one that

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
@@ -42,6 +43,11 @@ void block_interruption_signals() {
 }
 
 void close_standard_stream(int fd) { ::close(fd); }
+
+void make_stream_nonblocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) < 0) throw OsError("fcntl", errno);
+}
 
 void run_in_place(const std::vector<std::string>& arguments) {
   std::vector<std::string> copies = arguments;

@@ -1,6 +1,7 @@
 #include <windows.h>
 
 #include "tests/support/platform/careless_parent.h"
+#include "platform/os_error.h"
 #include "platform/subprocess.h"
 
 namespace platform {
@@ -21,6 +22,13 @@ void block_interruption_signals() {}
 // The value stays behind as the standard handle, naming nothing.
 void close_standard_stream(int fd) {
   ::CloseHandle(::GetStdHandle(STANDARD_HANDLES[fd]));
+}
+
+void make_stream_nonblocking(int fd) {
+  DWORD mode = PIPE_READMODE_BYTE | PIPE_NOWAIT;
+  if (!::SetNamedPipeHandleState(::GetStdHandle(STANDARD_HANDLES[fd]), &mode, nullptr, nullptr)) {
+    throw OsError("SetNamedPipeHandleState", static_cast<int>(::GetLastError()));
+  }
 }
 
 void run_in_place(const std::vector<std::string>& arguments) {

@@ -21,6 +21,7 @@
 //                      "function calls" per interposed function.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 namespace fault_injection {
@@ -45,6 +46,16 @@ void run_before(std::string_view function, unsigned long nth, void (*callback)(v
 // Whether the callback has run since the last run_before().
 bool ran_before();
 
+// The next `count` writes to descriptor `fd`, counted from now on, move at
+// most `most` bytes each of those they are given, as a full pipe makes a
+// write do; a limit of 0 moves nothing and returns 0. Replaces the limit set
+// before. Writes to other descriptors, and to `fd` before the limit was set,
+// go through whole.
+void limit_writes(int fd, std::size_t most, unsigned long count);
+
+// How many writes the limit has cut short since it was set.
+unsigned long shortened_writes();
+
 // A fault armed for the scope.
 class ScopedFault {
  public:
@@ -54,6 +65,17 @@ class ScopedFault {
   ~ScopedFault();
 
   bool fired() const;
+};
+
+// A write limit for the scope.
+class ScopedWriteLimit {
+ public:
+  ScopedWriteLimit(int fd, std::size_t most, unsigned long count);
+  ScopedWriteLimit(const ScopedWriteLimit&) = delete;
+  ScopedWriteLimit& operator=(const ScopedWriteLimit&) = delete;
+  ~ScopedWriteLimit();
+
+  unsigned long shortened() const;
 };
 
 }  // namespace fault_injection

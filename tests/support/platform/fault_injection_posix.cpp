@@ -64,6 +64,10 @@ std::atomic<unsigned long> hooked_nth{0};
 std::atomic<void (*)(void*)> hook_callback{nullptr};
 std::atomic<void*> hook_context{nullptr};
 std::atomic<bool> hook_ran{false};
+std::atomic<int> limited_fd{NONE};
+std::atomic<std::size_t> write_limit{0};
+std::atomic<unsigned long> limited_writes_left{0};
+std::atomic<unsigned long> writes_shortened{0};
 char counts_path[4096];
 
 int function_named(std::string_view name) {
@@ -102,6 +106,19 @@ bool fails(Function function) {
   const int error = fault(function);
   if (error != 0) errno = error;
   return error != 0;
+}
+
+// How much of `size` bytes a write to `fd` may move.
+std::size_t allowed_bytes(int fd, std::size_t size) {
+  if (limited_fd.load() != fd) return size;
+  unsigned long left = limited_writes_left.load();
+  do {
+    if (left == 0) return size;
+  } while (!limited_writes_left.compare_exchange_weak(left, left - 1));
+  const std::size_t most = write_limit.load();
+  if (size <= most) return size;
+  writes_shortened.fetch_add(1);
+  return most;
 }
 
 template <typename Pointer>
@@ -191,11 +208,27 @@ void run_before(std::string_view function, unsigned long nth, void (*callback)(v
 
 bool ran_before() { return hook_ran.load(); }
 
+void limit_writes(int fd, std::size_t most, unsigned long count) {
+  limited_fd.store(NONE);
+  write_limit.store(most);
+  limited_writes_left.store(count);
+  writes_shortened.store(0);
+  limited_fd.store(fd);
+}
+
+unsigned long shortened_writes() { return writes_shortened.load(); }
+
 ScopedFault::ScopedFault(std::string_view function, unsigned long nth, int error) { arm(function, nth, error); }
 
 ScopedFault::~ScopedFault() { disarm(); }
 
 bool ScopedFault::fired() const { return fault_injection::fired(); }
+
+ScopedWriteLimit::ScopedWriteLimit(int fd, std::size_t most, unsigned long count) { limit_writes(fd, most, count); }
+
+ScopedWriteLimit::~ScopedWriteLimit() { limited_fd.store(NONE); }
+
+unsigned long ScopedWriteLimit::shortened() const { return shortened_writes(); }
 
 }  // namespace fault_injection
 
@@ -406,7 +439,7 @@ ssize_t read(int fd, void* buffer, size_t size) {
 ssize_t write(int fd, const void* buffer, size_t size) {
   if (fails(fi::WRITE)) return -1;
   static const auto real = next<decltype(&::write)>("write");
-  return real(fd, buffer, size);
+  return real(fd, buffer, fi::allowed_bytes(fd, size));
 }
 
 int close(int fd) {
