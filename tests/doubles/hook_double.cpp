@@ -16,6 +16,8 @@
 //                        shares stdout and stderr, sleeps MS and then writes
 //                        "lingered" to stdout before it ends
 //   link-out TARGET      make ZOR_HOME/outside a link to directory TARGET
+//   nest LEVELS          make a chain of LEVELS directories named "d", each
+//                        in the one before, in ZOR_HOME
 //   keep-file REL        add the bytes of ZOR_HOME/REL to the report
 //   hold-file PATH       open PATH the careless way and keep it open
 //   report PATH          write what it saw to PATH (see report_format.h)
@@ -26,6 +28,7 @@
 //   ignore-signals       ignore the ended-child and broken-pipe signals
 //   block-signals        block the interruption signals (SIGINT, SIGTERM,
 //                        SIGHUP, SIGQUIT)
+//   limit-files COUNT    allow COUNT open descriptors (POSIX)
 //   close-stream FD      close standard stream FD (0, 1 or 2)
 //   set-env NAME=VALUE   set a variable of its own, which the program inherits
 //   chdir DIR            make DIR its working directory, which the program
@@ -57,6 +60,7 @@
 #include "tests/support/platform/careless_parent.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/handle_census.h"
+#include "tests/support/platform/nested_dirs.h"
 
 namespace {
 
@@ -140,6 +144,8 @@ int main(int argc, char** argv) {
       linger(argument);
     } else if (action.verb == "link-out") {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
+    } else if (action.verb == "nest") {
+      platform::make_nested_dirs(home(), "d", std::stoull(argument));
     } else if (action.verb == "keep-file") {
       report.files.emplace_back(argument, platform::read_file(platform::join_path(home(), argument)));
     } else if (action.verb == "hold-file") {
@@ -154,6 +160,8 @@ int main(int argc, char** argv) {
       careless_signals.emplace();
     } else if (action.verb == "block-signals") {
       platform::block_interruption_signals();
+    } else if (action.verb == "limit-files") {
+      platform::limit_open_files(std::stoull(argument));
     } else if (action.verb == "close-stream") {
       platform::close_standard_stream(std::stoi(argument));
     } else if (action.verb == "set-env") {
