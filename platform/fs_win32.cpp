@@ -126,57 +126,59 @@ struct Level {
     next = info->NextEntryOffset == 0 ? NO_BATCH : next + info->NextEntryOffset;
     return info;
   }
-
-  void restart_listing() {
-    next = NO_BATCH;
-    listing = FileFullDirectoryRestartInfo;
-  }
 };
 
-// Empties the directory open as `top` (listed, not deleted, through it: a
-// rename into a directory opens it with read and write sharing only, which
-// a handle that may delete it would refuse), without recursion. A pass over
-// the top that moved directories up into it is followed by another, as the
-// listing need not show entries added behind it; each move brings
-// everything below it up by OPEN_LEVELS - 1 levels, so the passes end. What
-// could not be deleted shows when the top is deleted.
-void empty_tree(FileHandle top, const std::wstring& top_path) {
+// The top of the tree, opened for listing and not for deleting: a rename
+// into a directory opens it with read and write sharing only, which a
+// handle that may delete it would refuse. Closed when it is not a real
+// directory (a link swapped in, say).
+FileHandle open_top(const std::wstring& path) {
+  FileHandle top = open_for_deletion(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+  if (top.is_open() && make_deletable(top.get()) != EntryKind::Directory) top.close();
+  return top;
+}
+
+// Empties the directory `top`, without recursion. A pass over the top that
+// moved directories up into it is followed by another, through a handle
+// opened anew, as the listing need not show entries added behind it, not
+// even after a restart (Wine lists what the handle saw first); each move
+// brings everything below it up by OPEN_LEVELS - 1 levels, so the passes
+// end. What could not be deleted shows when the top is deleted.
+void empty_tree(const std::wstring& top) {
   std::vector<Level> levels;
   levels.reserve(OPEN_LEVELS);
-  levels.push_back(Level{std::move(top), top_path});
   std::uint64_t names_used = 0;
-  bool moved_up = false;
-  for (;;) {
-    Level& level = levels.back();
-    const FILE_FULL_DIR_INFO* const info = level.next_entry();
-    if (info == nullptr) {
-      if (levels.size() > 1) {
-        delete_on_close(level.directory.get());
+  for (bool moved_up = true; moved_up;) {
+    moved_up = false;
+    FileHandle listed = open_top(top);
+    if (!listed.is_open()) return;
+    levels.push_back(Level{std::move(listed), top});
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      const FILE_FULL_DIR_INFO* const info = level.next_entry();
+      if (info == nullptr) {
+        if (levels.size() > 1) delete_on_close(level.directory.get());
         levels.pop_back();
         continue;
       }
-      if (!moved_up) return;
-      moved_up = false;
-      level.restart_listing();
-      continue;
-    }
-    const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-    if (name == L"." || name == L"..") continue;
-    const bool listed_as_directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                     (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    std::wstring path = level.path + L"\\" + std::wstring(name);
-    FileHandle entry = open_for_deletion(path, DELETION_ACCESS | (listed_as_directory ? FILE_LIST_DIRECTORY : 0));
-    if (!entry.is_open()) continue;
-    const EntryKind kind = make_deletable(entry.get());
-    if (kind == EntryKind::Unknown) continue;
-    // An entry listed as something else and turned into a directory since
-    // was not opened for listing; unless it is empty, it stays.
-    if (kind == EntryKind::Other || !listed_as_directory) {
-      delete_on_close(entry.get());
-    } else if (levels.size() < OPEN_LEVELS) {
-      levels.push_back(Level{std::move(entry), std::move(path)});
-    } else {
-      moved_up = move_up(entry.get(), levels.front().path, names_used) || moved_up;
+      const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name == L"." || name == L"..") continue;
+      const bool listed_as_directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                       (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+      std::wstring path = level.path + L"\\" + std::wstring(name);
+      FileHandle entry = open_for_deletion(path, DELETION_ACCESS | (listed_as_directory ? FILE_LIST_DIRECTORY : 0));
+      if (!entry.is_open()) continue;
+      const EntryKind kind = make_deletable(entry.get());
+      if (kind == EntryKind::Unknown) continue;
+      // An entry listed as something else and turned into a directory since
+      // was not opened for listing; unless it is empty, it stays.
+      if (kind == EntryKind::Other || !listed_as_directory) {
+        delete_on_close(entry.get());
+      } else if (levels.size() < OPEN_LEVELS) {
+        levels.push_back(Level{std::move(entry), std::move(path)});
+      } else {
+        moved_up = move_up(entry.get(), top, names_used) || moved_up;
+      }
     }
   }
 }
@@ -236,14 +238,11 @@ bool remove_tree(const std::string& path) noexcept {
       return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-      FileHandle top = open_for_deletion(root, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
-      if (top.is_open() && make_deletable(top.get()) == EntryKind::Directory) {
-        try {
-          empty_tree(std::move(top), root);
-        } catch (...) {
-          // Out of memory for a path or a batch: what is left keeps the top
-          // from going.
-        }
+      try {
+        empty_tree(root);
+      } catch (...) {
+        // Out of memory for a path or a batch: what is left keeps the top
+        // from going.
       }
     }
     // A directory goes only once nothing is left in it.

@@ -149,7 +149,7 @@ TEST_F(PlatformFs, RemoveTreeDeletesTreesOfAnyDepthAndWidthOnASmallStack) {
        }},
   };
   for (const Case& c : cases) {
-    const std::string top = path("top");
+    const std::string top = path("top" + std::to_string(&c - cases));
     platform::create_dirs(top);
     c.build(top);
     bool removed = false;

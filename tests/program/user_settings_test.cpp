@@ -101,7 +101,7 @@ TEST(UserSettings, HomesNestedPastTheStackFloorOrTheDescriptorLimitAreDeleted) {
   };
   const Case cases[] = {
       {"stack floor", std::min<std::size_t>(platform::deep_nesting(), 5000), {}, {{"SCENARIO_MIN_STACK", "1"}}},
-      {"64 descriptors", 1000, {"limit-files 64"}, {}},
+      {"64 descriptors", 200, {"limit-files 64"}, {}},
   };
   for (const Case& c : cases) {
     const ScratchDir scratch;

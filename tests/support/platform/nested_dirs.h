@@ -10,14 +10,17 @@ namespace platform {
 
 // How many levels deep a test's chain goes: on POSIX, tens of thousands,
 // far past what a recursion through them survives on a worker's stack; on
-// Windows, as many one-letter levels as fit in the 4,096 bytes of a host
-// path under Wine, still far beyond MAX_PATH.
+// Windows, where Wine takes milliseconds to delete each, fewer, yet enough
+// that one-letter names run past MAX_PATH and past the 4,096 bytes of a
+// host path under Wine, so that only a deletion whose paths stay short
+// gets through.
 std::size_t deep_nesting();
 
 // Makes a chain of `levels` directories named `name`, each in the one
-// before, in the directory `base` (an absolute path): on POSIX each relative
-// to the one before, on Windows by its whole path in the long-path form.
-// Throws OsError naming the failed call.
+// before, in the directory `base`, through paths that stay short, so that
+// no level costs a walk of those above it: on POSIX each relative to the one
+// before, on Windows from the bottom up, the chain so far moved into each
+// new top. Throws OsError naming the failed call.
 void make_nested_dirs(const std::string& base, const std::string& name, std::size_t levels);
 
 }  // namespace platform
