@@ -144,7 +144,9 @@ TEST_F(PlatformFs, RemoveTreeDeletesTreesOfAnyDepthAndWidthOnASmallStack) {
        }},
       {"thousands of files and directories in one directory",
        [](const std::string& top) {
-         for (int entry = 0; entry < 3000; ++entry) platform::write_file(join_path(top, "f" + std::to_string(entry)), "");
+         for (int entry = 0; entry < 3000; ++entry) {
+           platform::write_file(join_path(top, "f" + std::to_string(entry)), "");
+         }
          for (int entry = 0; entry < 1000; ++entry) platform::create_dirs(join_path(top, "d" + std::to_string(entry)));
        }},
   };
@@ -153,8 +155,9 @@ TEST_F(PlatformFs, RemoveTreeDeletesTreesOfAnyDepthAndWidthOnASmallStack) {
     platform::create_dirs(top);
     c.build(top);
     bool removed = false;
-    EXPECT_FALSE(platform::NativeThread::start("deleter", 64 * 1024, [&] { removed = platform::remove_tree(top); }).join())
-        << c.what;
+    platform::NativeThread deleter =
+        platform::NativeThread::start("deleter", 64 * 1024, [&] { removed = platform::remove_tree(top); });
+    EXPECT_FALSE(deleter.join()) << c.what;
     EXPECT_TRUE(removed) << c.what;
     EXPECT_EQ(platform::file_kind(top), platform::FileKind::Missing) << c.what;
   }
