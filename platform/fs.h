@@ -30,7 +30,16 @@ void create_dirs(const std::string& path);
 
 // Deletes `path` and everything below it. Symbolic links and junctions are
 // removed as entries and never followed, so nothing outside the tree is
-// touched. Best effort: returns false when something could not be deleted.
+// touched; permissions (POSIX) and the read-only attribute (Windows) that
+// stand in the way are taken back. Whatever the depth and width of the
+// tree, it takes no recursion, at most 17 descriptors or handles and memory
+// for the listings of 16 directories (`path` among them): a directory found
+// 16 levels below `path` is moved up into it under a fresh name and emptied
+// from there.
+// Each entry is reached through its parent alone (on Windows by a path, in
+// the long-path form, of at most 16 names below `path`), so the work grows
+// with the size of the tree. Best effort: returns false when something
+// could not be deleted.
 bool remove_tree(const std::string& path) noexcept;
 
 // A file that this process writes as it goes, such as a log.

@@ -1,9 +1,14 @@
 #include <windows.h>
 
-#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/fs.h"
 #include "platform/os_error.h"
@@ -33,69 +38,149 @@ std::wstring long_form(const std::string& path) {
   return L"\\\\?\\UNC\\" + wide.substr(2);
 }
 
-bool remove_entry(const std::wstring& path, bool listed_as_directory);
+// How many directories the deletion holds open at once, the top of the tree
+// included; one found below the deepest of them is moved up into the top
+// and emptied from there. So handles and memory stay bounded, and the path
+// that opens an entry runs through at most this many directories below the
+// top, whatever the depth.
+constexpr std::size_t OPEN_LEVELS = 16;
+// Fresh names tried for a directory moved up, against entries that took
+// them before; then it is left where it is.
+constexpr int NAMES_PER_MOVE = 8;
+// One batch of a listing: room for 25 entries of the longest name.
+constexpr DWORD BATCH_BYTES = 16 * 1024;
+constexpr std::size_t NO_BATCH = static_cast<std::size_t>(-1);
 
-// Deletes everything in the directory open as `directory`. The listing comes
-// from the handle itself, so it is the directory we hold and no other.
-bool remove_children(HANDLE directory, const std::wstring& path) {
-  constexpr DWORD BUFFER_BYTES = 64 * 1024;
-  const auto buffer = std::make_unique<std::byte[]>(BUFFER_BYTES);
-  bool complete = true;
-  FILE_INFO_BY_HANDLE_CLASS batch = FileFullDirectoryRestartInfo;
-  for (;;) {
-    if (!::GetFileInformationByHandleEx(directory, batch, buffer.get(), BUFFER_BYTES)) {
-      return ::GetLastError() == ERROR_NO_MORE_FILES && complete;
-    }
-    batch = FileFullDirectoryInfo;
-    for (std::size_t offset = 0;;) {
-      const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(buffer.get() + offset);
-      const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-      if (name != L"." && name != L"..") {
-        const bool is_directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                  (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-        complete = remove_entry(path + L"\\" + std::wstring(name), is_directory) && complete;
-      }
-      if (info->NextEntryOffset == 0) break;
-      offset += info->NextEntryOffset;
-    }
-  }
+// Opens the entry at `path` for deletion without following a reparse point,
+// so a symbolic link or junction is deleted as itself and never entered. No
+// delete sharing: while we hold it, nobody can swap it for a link.
+FileHandle open_for_deletion(const std::wstring& path, DWORD access) {
+  return FileHandle(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                  FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-// Deletes the entry at `path` and, for a real directory, everything in it.
-// The entry is opened without following a reparse point, so a symbolic link
-// or junction is deleted as itself and never entered. A directory is held
-// open without delete sharing while it is emptied, so nobody can swap it for
-// a link under our feet; deletion goes through the same handle.
-bool remove_entry(const std::wstring& path, bool listed_as_directory) {
-  const DWORD access =
-      DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES | (listed_as_directory ? FILE_LIST_DIRECTORY : 0);
-  FileHandle entry(::CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
-                                 FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!entry.is_open()) {
-    const DWORD error = ::GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
-  }
+constexpr DWORD DELETION_ACCESS = DELETE | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES;
+
+enum class EntryKind { Unknown, Directory, Other };
+
+// Takes the read-only attribute, which refuses deletion, off the entry, and
+// tells whether it is a real directory (not a link).
+EntryKind make_deletable(HANDLE entry) {
   FILE_BASIC_INFO basic{};
-  if (!::GetFileInformationByHandleEx(entry.get(), FileBasicInfo, &basic, sizeof basic)) return false;
-  // A read-only entry refuses deletion.
+  if (!::GetFileInformationByHandleEx(entry, FileBasicInfo, &basic, sizeof basic)) return EntryKind::Unknown;
   if ((basic.FileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
     basic.FileAttributes &= ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY);
     if (basic.FileAttributes == 0) basic.FileAttributes = FILE_ATTRIBUTE_NORMAL;
-    if (!::SetFileInformationByHandle(entry.get(), FileBasicInfo, &basic, sizeof basic)) return false;
+    if (!::SetFileInformationByHandle(entry, FileBasicInfo, &basic, sizeof basic)) return EntryKind::Unknown;
   }
-  bool complete = true;
-  const bool real_directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                              (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-  if (real_directory) {
-    // Listed as something else and turned into a directory since: we did
-    // not ask for the right to list it.
-    if (!listed_as_directory) return false;
-    complete = remove_children(entry.get(), path);
-  }
+  const bool directory = (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                         (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+  return directory ? EntryKind::Directory : EntryKind::Other;
+}
+
+// Marks the entry for deletion when its last handle closes; a directory
+// must be empty.
+bool delete_on_close(HANDLE entry) {
   FILE_DISPOSITION_INFO disposition{};
   disposition.DeleteFile = TRUE;
-  return ::SetFileInformationByHandle(entry.get(), FileDispositionInfo, &disposition, sizeof disposition) &&
-         complete;
+  return ::SetFileInformationByHandle(entry, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+// Moves the directory open as `directory` into the directory `top` under a
+// fresh name. A rename goes through the handle: an entry swapped for a link
+// is never what moves.
+bool move_up(HANDLE directory, const std::wstring& top, std::uint64_t& names_used) {
+  for (int attempt = 0; attempt < NAMES_PER_MOVE; ++attempt) {
+    const std::wstring target = top + L"\\.moved-" + std::to_wstring(names_used++);
+    const std::size_t name_bytes = target.size() * sizeof(wchar_t);
+    const std::size_t size = offsetof(FILE_RENAME_INFO, FileName) + name_bytes + sizeof(wchar_t);
+    const auto buffer = std::make_unique<std::byte[]>(size);
+    auto* rename = new (buffer.get()) FILE_RENAME_INFO{};
+    rename->FileNameLength = static_cast<DWORD>(name_bytes);
+    std::memcpy(buffer.get() + offsetof(FILE_RENAME_INFO, FileName), target.c_str(), name_bytes + sizeof(wchar_t));
+    if (::SetFileInformationByHandle(directory, FileRenameInfo, rename, static_cast<DWORD>(size))) return true;
+    if (::GetLastError() != ERROR_ALREADY_EXISTS) return false;
+  }
+  return false;
+}
+
+// A directory being emptied: its handle, the path it was opened by, and the
+// batch of its listing that is not taken yet. The listing comes from the
+// handle itself, so it is the directory we hold and no other.
+struct Level {
+  FileHandle directory;
+  std::wstring path;
+  std::unique_ptr<std::byte[]> batch = std::make_unique<std::byte[]>(BATCH_BYTES);
+  std::size_t next = NO_BATCH;  // offset of the next entry in the batch
+  FILE_INFO_BY_HANDLE_CLASS listing = FileFullDirectoryRestartInfo;
+
+  // The next entry, or null at the end of the listing or when it cannot be
+  // read. Valid until the next call.
+  const FILE_FULL_DIR_INFO* next_entry() {
+    if (next == NO_BATCH) {
+      if (!::GetFileInformationByHandleEx(directory.get(), listing, batch.get(), BATCH_BYTES)) return nullptr;
+      listing = FileFullDirectoryInfo;
+      next = 0;
+    }
+    const auto* info = reinterpret_cast<const FILE_FULL_DIR_INFO*>(batch.get() + next);
+    next = info->NextEntryOffset == 0 ? NO_BATCH : next + info->NextEntryOffset;
+    return info;
+  }
+};
+
+// The top of the tree, opened for listing and not for deleting: a rename
+// into a directory opens it with read and write sharing only, which a
+// handle that may delete it would refuse. Closed when it is not a real
+// directory (a link swapped in, say).
+FileHandle open_top(const std::wstring& path) {
+  FileHandle top = open_for_deletion(path, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | FILE_WRITE_ATTRIBUTES);
+  if (top.is_open() && make_deletable(top.get()) != EntryKind::Directory) top.close();
+  return top;
+}
+
+// Empties the directory `top`, without recursion. A pass over the top that
+// moved directories up into it is followed by another, through a handle
+// opened anew, as the listing need not show entries added behind it, not
+// even after a restart (Wine lists what the handle saw first); each move
+// brings everything below it up by OPEN_LEVELS - 1 levels, so the passes
+// end. What could not be deleted shows when the top is deleted.
+void empty_tree(const std::wstring& top) {
+  std::vector<Level> levels;
+  levels.reserve(OPEN_LEVELS);
+  std::uint64_t names_used = 0;
+  for (bool moved_up = true; moved_up;) {
+    moved_up = false;
+    FileHandle listed = open_top(top);
+    if (!listed.is_open()) return;
+    levels.push_back(Level{std::move(listed), top});
+    while (!levels.empty()) {
+      Level& level = levels.back();
+      const FILE_FULL_DIR_INFO* const info = level.next_entry();
+      if (info == nullptr) {
+        if (levels.size() > 1) delete_on_close(level.directory.get());
+        levels.pop_back();
+        continue;
+      }
+      const std::wstring_view name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name == L"." || name == L"..") continue;
+      const bool listed_as_directory = (info->FileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                                       (info->FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+      std::wstring path = level.path + L"\\" + std::wstring(name);
+      FileHandle entry = open_for_deletion(path, DELETION_ACCESS | (listed_as_directory ? FILE_LIST_DIRECTORY : 0));
+      if (!entry.is_open()) continue;
+      const EntryKind kind = make_deletable(entry.get());
+      if (kind == EntryKind::Unknown) continue;
+      // An entry listed as something else and turned into a directory since
+      // was not opened for listing; unless it is empty, it stays.
+      if (kind == EntryKind::Other || !listed_as_directory) {
+        delete_on_close(entry.get());
+      } else if (levels.size() < OPEN_LEVELS) {
+        levels.push_back(Level{std::move(entry), std::move(path)});
+      } else {
+        moved_up = move_up(entry.get(), top, names_used) || moved_up;
+      }
+    }
+  }
 }
 
 // Throws OsError when the attributes cannot be read.
@@ -152,10 +237,19 @@ bool remove_tree(const std::string& path) noexcept {
       const DWORD error = ::GetLastError();
       return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
     }
-    return remove_entry(root, (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
-                                  (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0);
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+      try {
+        empty_tree(root);
+      } catch (...) {
+        // Out of memory for a path or a batch: what is left keeps the top
+        // from going.
+      }
+    }
+    // A directory goes only once nothing is left in it.
+    const FileHandle entry = open_for_deletion(root, DELETION_ACCESS);
+    return entry.is_open() && make_deletable(entry.get()) != EntryKind::Unknown && delete_on_close(entry.get());
   } catch (...) {
-    return false;  // out of memory for a path or the listing buffer
+    return false;  // out of memory for the path
   }
 }
 

@@ -16,6 +16,8 @@
 //                        shares stdout and stderr, sleeps MS and then writes
 //                        "lingered" to stdout before it ends
 //   link-out TARGET      make ZOR_HOME/outside a link to directory TARGET
+//   nest LEVELS          make a chain of LEVELS directories named "d", each
+//                        in the one before, in ZOR_HOME
 //   keep-file REL        add the bytes of ZOR_HOME/REL to the report
 //   hold-file PATH       open PATH the careless way and keep it open
 //   report PATH          write what it saw to PATH (see report_format.h)
@@ -26,6 +28,7 @@
 //   ignore-signals       ignore the ended-child and broken-pipe signals
 //   block-signals        block the interruption signals (SIGINT, SIGTERM,
 //                        SIGHUP, SIGQUIT)
+//   limit-files COUNT    allow COUNT open descriptors (POSIX)
 //   close-stream FD      close standard stream FD (0, 1 or 2)
 //   nonblocking FD       leave standard stream FD (1 or 2) taking only what
 //                        fits (POSIX: O_NONBLOCK; Windows: a pipe's
@@ -60,6 +63,7 @@
 #include "tests/support/platform/careless_parent.h"
 #include "tests/support/platform/dir_link.h"
 #include "tests/support/platform/handle_census.h"
+#include "tests/support/platform/nested_dirs.h"
 
 namespace {
 
@@ -146,6 +150,8 @@ int main(int argc, char** argv) {
       linger(argument);
     } else if (action.verb == "link-out") {
       if (!platform::make_dir_link(argument, platform::join_path(home(), "outside"))) return 120;
+    } else if (action.verb == "nest") {
+      platform::make_nested_dirs(home(), "d", std::stoull(argument));
     } else if (action.verb == "keep-file") {
       report.files.emplace_back(argument,
                                 platform::read_file(platform::join_path(home(), argument), KEPT_FILE_MAX_BYTES));
@@ -161,6 +167,8 @@ int main(int argc, char** argv) {
       careless_signals.emplace();
     } else if (action.verb == "block-signals") {
       platform::block_interruption_signals();
+    } else if (action.verb == "limit-files") {
+      platform::limit_open_files(std::stoull(argument));
     } else if (action.verb == "close-stream") {
       platform::close_standard_stream(std::stoi(argument));
     } else if (action.verb == "nonblocking") {

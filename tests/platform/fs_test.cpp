@@ -12,9 +12,11 @@
 #include "platform/path.h"
 #include "platform/subprocess.h"
 #include "platform/system.h"
+#include "platform/thread.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/dir_link.h"
+#include "tests/support/platform/nested_dirs.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 #include "tests/support/sibling_executable.h"
@@ -119,6 +121,46 @@ TEST_F(PlatformFs, RemoveTreeNeverFollowsALinkOutOfTheTree) {
   EXPECT_TRUE(platform::remove_tree(path("root-link")));
   EXPECT_EQ(platform::file_kind(path("root-link")), platform::FileKind::Missing);
   EXPECT_EQ(file_bytes(join_path(outside, "keep.txt")), "precious");
+}
+
+// Deleted on a thread with a stack smaller than any worker's: neither the
+// depth nor the width of a tree may cost stack, and a chain deeper than the
+// deletion holds open, or many of them side by side, must still go whole.
+TEST_F(PlatformFs, RemoveTreeDeletesTreesOfAnyDepthAndWidthOnASmallStack) {
+  struct Case {
+    const char* what;
+    void (*build)(const std::string& top);
+  };
+  const Case cases[] = {
+      {"a chain deeper than a stack or a path goes",
+       [](const std::string& top) { platform::make_nested_dirs(top, "d", platform::deep_nesting()); }},
+      {"many chains side by side, each deeper than the deletion holds open",
+       [](const std::string& top) {
+         for (int chain = 0; chain < 100; ++chain) {
+           const std::string base = join_path(top, "c" + std::to_string(chain));
+           platform::create_dirs(base);
+           platform::make_nested_dirs(base, "d", 40);
+         }
+       }},
+      {"thousands of files and directories in one directory",
+       [](const std::string& top) {
+         for (int entry = 0; entry < 3000; ++entry) {
+           platform::write_file(join_path(top, "f" + std::to_string(entry)), "");
+         }
+         for (int entry = 0; entry < 1000; ++entry) platform::create_dirs(join_path(top, "d" + std::to_string(entry)));
+       }},
+  };
+  for (const Case& c : cases) {
+    const std::string top = path("top" + std::to_string(&c - cases));
+    platform::create_dirs(top);
+    c.build(top);
+    bool removed = false;
+    platform::NativeThread deleter =
+        platform::NativeThread::start("deleter", 64 * 1024, [&] { removed = platform::remove_tree(top); });
+    EXPECT_FALSE(deleter.join()) << c.what;
+    EXPECT_TRUE(removed) << c.what;
+    EXPECT_EQ(platform::file_kind(top), platform::FileKind::Missing) << c.what;
+  }
 }
 
 // Permissions bind everybody but the superuser, so the probe gives that up

@@ -1,7 +1,9 @@
 // The program under settings that its user chooses: a tool path without a
-// directory, and a worker stack too small to run on.
+// directory, a worker stack too small to run on, and few descriptors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/subprocess.h"
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
+#include "tests/support/platform/nested_dirs.h"
 #include "tests/support/read_back.h"
 #include "tests/support/scratch_dir.h"
 
@@ -81,6 +84,43 @@ TEST(UserSettings, ATinyMinimumStackRunsTheFourScenarios) {
     const ChildRun finished = run({runner_path()}, env);
     EXPECT_EQ(finished.status, c.summary.starts_with("test result: ok.") ? 0u : 101u) << finished.out << finished.err;
     EXPECT_NE(finished.out.find(c.summary), std::string::npos) << finished.out << finished.err;
+  }
+}
+
+// A tool that nests directories in its home deeper than a recursion
+// through them survives at the stack floor, or than a small limit allows
+// descriptors held one per level: every home goes and the run reports in
+// full. The tool prints nothing, which passes the three scenarios that
+// expect no pick.
+TEST(UserSettings, HomesNestedPastTheStackFloorOrTheDescriptorLimitAreDeleted) {
+  struct Case {
+    const char* what;
+    std::size_t levels;
+    std::vector<std::string> parent_actions;
+    std::vector<platform::EnvChange> env;
+  };
+  const Case cases[] = {
+      {"stack floor", std::min<std::size_t>(platform::deep_nesting(), 5000), {}, {{"SCENARIO_MIN_STACK", "1"}}},
+      {"64 descriptors", 200, {"limit-files 64"}, {}},
+  };
+  for (const Case& c : cases) {
+    const ScratchDir scratch;
+    const std::string temp = scratch.file("temp");
+    platform::create_dirs(temp);
+    std::string parent;
+    for (const std::string& action : c.parent_actions) parent += action + "\n";
+    parent += script({"set-env " + hook_double::escape("HOOK_DOUBLE_SCRIPT=nest " + std::to_string(c.levels)),
+                      "run-in-place"});
+    std::vector<platform::EnvChange> env = c.env;
+    env.push_back({tool_location_variable(), hook_double_path()});
+    env.push_back({"HOOK_DOUBLE_SCRIPT", parent});
+    for (const char* variable : {"TMPDIR", "TMP", "TEMP"}) env.push_back({variable, temp});
+    const ChildRun finished =
+        run({hook_double_path(), runner_path(), "--skip", "emits_auto_pick_on_clean_startup"}, env);
+    EXPECT_EQ(finished.status, 0u) << c.what << "\n" << finished.out << finished.err;
+    EXPECT_NE(finished.out.find("test result: ok. 3 passed; 0 failed;"), std::string::npos)
+        << c.what << "\n" << finished.out << finished.err;
+    EXPECT_EQ(entries_of(temp), std::vector<std::string>{}) << c.what;
   }
 }
 

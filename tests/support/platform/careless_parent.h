@@ -3,6 +3,7 @@
 // link this.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,11 @@ class InheritedSignalsIgnored {
 // parent that forgot its own mask would pass them on (POSIX; nothing on
 // Windows).
 void block_interruption_signals();
+
+// Lowers this process's limit on open descriptors, which its children
+// inherit, to `count` (POSIX: the soft RLIMIT_NOFILE; nothing on Windows,
+// whose handles have no such limit). Throws OsError.
+void limit_open_files(std::size_t count);
 
 // Closes standard stream `fd` (0, 1 or 2) and puts nothing in its place: the
 // next file opened can get its number (POSIX) or its handle value (Windows).

@@ -1,6 +1,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -40,6 +41,13 @@ void block_interruption_signals() {
   ::sigemptyset(&interruptions);
   for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaddset(&interruptions, number);
   ::pthread_sigmask(SIG_BLOCK, &interruptions, nullptr);
+}
+
+void limit_open_files(std::size_t count) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0) throw OsError("getrlimit", errno);
+  limit.rlim_cur = count;
+  if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) throw OsError("setrlimit", errno);
 }
 
 void close_standard_stream(int fd) { ::close(fd); }

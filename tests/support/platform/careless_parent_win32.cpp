@@ -19,6 +19,8 @@ constexpr DWORD STANDARD_HANDLES[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_E
 
 void block_interruption_signals() {}
 
+void limit_open_files(std::size_t) {}
+
 // The value stays behind as the standard handle, naming nothing.
 void close_standard_stream(int fd) {
   ::CloseHandle(::GetStdHandle(STANDARD_HANDLES[fd]));
