@@ -126,7 +126,7 @@ TEST(PlatformPosix, KillingATiedChildEndsWhatItStartedAlsoOnceItHasEnded) {
     ASSERT_TRUE(platform::process_is_running(child)) << "the probe does not see the shell's child";
 
     EXPECT_TRUE(shell.kill());
-    EXPECT_EQ(shell.wait(), c.ended_with.value_or(128u + SIGKILL));
+    EXPECT_EQ(shell.wait(), c.ended_with.value_or(ssap::testing::killed_status()));
     if (!platform::process_ends(child)) {
       ADD_FAILURE() << "the shell's child still runs";
       ::kill(static_cast<pid_t>(child), SIGKILL);

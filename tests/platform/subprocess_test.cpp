@@ -226,7 +226,7 @@ TEST(ChildProcess, KillEndsARunningChildAndLeavesAReapedOneAlone) {
   platform::ChildProcess running = platform::ChildProcess::start(
       {hook_double_path(), {}, {{"HOOK_DOUBLE_SCRIPT", "sleep 600000\n"}}, platform::ChildStdio::Piped});
   EXPECT_TRUE(running.kill());
-  EXPECT_EQ(running.wait(), platform::executable_suffix() == ".exe" ? 1u : 137u);
+  EXPECT_EQ(running.wait(), killed_status());
   EXPECT_FALSE(running.kill()) << "signalled after it ended";
 
   platform::ChildProcess ended = platform::ChildProcess::start(

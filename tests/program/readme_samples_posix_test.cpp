@@ -22,6 +22,7 @@
 #include "tests/doubles/script.h"
 #include "tests/support/hook_test_support.h"
 #include "tests/support/read_back.h"
+#include "tests/support/runner_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ssap::testing {
@@ -99,13 +100,9 @@ std::string runner_path() { return sibling_executable("session-start-auto-pick")
 // which the runner's own variables and every tool location are cleared.
 ChildRun run(const std::string& program, std::vector<std::string> arguments,
              const std::vector<platform::EnvChange>& env) {
-  std::vector<platform::EnvChange> changes;
+  std::vector<platform::EnvChange> changes = runner_settings_cleared();
   for (const std::string& name : platform::env_names()) {
     if (name.starts_with(TOOL_VARIABLE_PREFIX)) changes.push_back({name, std::nullopt});
-  }
-  for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_ALLOW_UNSTABLE",
-                           "NO_COLOR"}) {
-    changes.push_back({name, std::nullopt});
   }
   changes.push_back({runner_wrapper_variable(), std::nullopt});
   changes.insert(changes.end(), env.begin(), env.end());

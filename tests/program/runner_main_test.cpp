@@ -8,6 +8,7 @@
 #include "tests/program/readable_terminal.h"
 #include "tests/support/occurrences.h"
 #include "tests/support/read_back.h"
+#include "tests/support/runner_settings.h"
 #include "tests/support/sibling_executable.h"
 
 namespace ssap::testing {
@@ -18,12 +19,7 @@ std::string driver_path() { return sibling_executable("program_driver"); }
 // Runs the driver with the runner's own variables cleared and `env` on top.
 ChildRun run_driver(std::vector<std::string> args, std::vector<platform::EnvChange> env = {},
                     ChildStdout stdout_mode = ChildStdout::Read) {
-  std::vector<platform::EnvChange> changes;
-  for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK",
-                           "SCENARIO_SHUFFLE", "SCENARIO_SHUFFLE_SEED", "SCENARIO_TIME_UNIT",
-                           "SCENARIO_TIME_INTEGRATION", "SCENARIO_TIME_DOCTEST", "NO_COLOR"}) {
-    changes.push_back({name, std::nullopt});
-  }
+  std::vector<platform::EnvChange> changes = runner_settings_cleared();
   changes.insert(changes.end(), env.begin(), env.end());
   // With stdout closed first, a scenario that waits for its input ends only
   // once the report can no longer be written.

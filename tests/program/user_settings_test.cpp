@@ -14,6 +14,7 @@
 #include "tests/support/hook_test_support.h"
 #include "tests/support/platform/nested_dirs.h"
 #include "tests/support/read_back.h"
+#include "tests/support/runner_settings.h"
 #include "tests/support/scratch_dir.h"
 
 namespace ssap::testing {
@@ -22,10 +23,7 @@ namespace {
 // Runs `arguments` (the program first) with `env` applied to this process's
 // environment, the runner's own variables cleared first.
 ChildRun run(std::vector<std::string> arguments, std::vector<platform::EnvChange> env) {
-  std::vector<platform::EnvChange> changes;
-  for (const char* name : {"SCENARIO_THREADS", "SCENARIO_BACKTRACE", "SCENARIO_NOCAPTURE", "SCENARIO_MIN_STACK"}) {
-    changes.push_back({name, std::nullopt});
-  }
+  std::vector<platform::EnvChange> changes = runner_settings_cleared();
   changes.push_back({runner_wrapper_variable(), std::nullopt});
   changes.insert(changes.end(), env.begin(), env.end());
   const std::string program = arguments.front();

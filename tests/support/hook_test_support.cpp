@@ -18,6 +18,8 @@ namespace ssap::testing {
 std::string hook_double_path() { return sibling_executable("hook-double"); }
 std::string halvo_path() { return sibling_executable("halvo"); }
 
+std::uint32_t killed_status() { return platform::executable_suffix() == ".exe" ? 1u : 137u; }
+
 std::string copy_executable(const std::string& from, const std::string& directory, std::string_view name) {
   const std::string copy = platform::join_path(directory, std::string(name) + std::string(platform::executable_suffix()));
   std::filesystem::copy_file(platform::native_path(from), platform::native_path(copy));

@@ -3,6 +3,7 @@
 // it ends.
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -18,6 +19,10 @@ namespace ssap::testing {
 
 std::string hook_double_path();
 std::string halvo_path();
+
+// The exit code that ChildProcess::wait() gives for a child that kill()
+// ended: SIGKILL's 128 + 9 on POSIX, 1 on Windows.
+std::uint32_t killed_status();
 
 // Copies the executable at `from` into `directory` as `name` (with the
 // platform's suffix) and returns the copy's path.
